@@ -1,0 +1,22 @@
+// The result of a game, the statistics and the two texts shown for them.
+#ifndef VESSAR_OUTCOME_H
+#define VESSAR_OUTCOME_H
+
+#include <stdint.h>
+
+typedef struct tagSTATISTICS {
+    int32_t nGames;
+    int32_t nWins;
+    int32_t nLosses;
+} STATISTICS;
+
+#define STATISTICS_TEXT_SIZE 256
+extern char szStatistics[STATISTICS_TEXT_SIZE];
+
+void CountNewGame(STATISTICS &stats);
+int  DecideOutcome(const int32_t totals[5]);        // 1 win, 0 loss; totals[1..4]
+void RecordOutcome(STATISTICS &stats, int bWin);
+void ComposeResultText(int bWin, const char names[5][16], const int32_t totals[5]);
+void ComposeStatisticsText(const STATISTICS &stats);
+
+#endif

@@ -1,0 +1,26 @@
+// The seat names, the card back and the statistics, kept in "vessar.ini"
+// in the current directory from one run to the next.
+#ifndef VESSAR_SETTINGS_H
+#define VESSAR_SETTINGS_H
+
+#include <stdint.h>
+#include "../engine/outcome.h"
+
+#define NAME_SIZE 16          // 15 characters and the NUL
+#define SETTINGS_FILE "vessar.ini"
+
+typedef struct tagSETTINGS {
+    char    szNames[5][NAME_SIZE];   // seats 1..4; slot 0 unused
+    int32_t nCloak;                  // card back, also its bitmap number 1..12
+} SETTINGS;
+
+// The running program's records, holding the built-in values until loaded.
+extern SETTINGS   Settings;
+extern STATISTICS Statistics;
+
+extern const SETTINGS DefaultSettings;
+
+void LoadSettings(SETTINGS &settings, STATISTICS &stats);
+bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats);
+
+#endif
