@@ -1,0 +1,121 @@
+// "vessar.ini": four name lines, then the card back, games, wins and losses
+// in decimal. Lines end in CR LF; the last number has no line end.
+// The file is read and written in binary mode with the CR LF handled here,
+// so its bytes are the same whichever system wrote it.
+#include <ctype.h>
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+#include "settings.h"
+#include "replace_file.h"
+
+#define SETTINGS_TEMP_FILE "vessar.ini.tmp"
+
+const SETTINGS DefaultSettings = {
+    { "", "Гурвон", "Мелитак", "Тарвиль", "Игрок" }, 1
+};
+
+SETTINGS   Settings = DefaultSettings;
+STATISTICS Statistics = { 0, 0, 0 };
+
+// One name line. At most 15 characters are kept; the rest of a longer,
+// hand-edited line is dropped so that the next item still starts on its
+// own line. CRs are not part of a name. False when the file has already ended.
+static bool ReadNameLine(FILE *f, char name[NAME_SIZE])
+{
+    int c = fgetc(f);
+    if (c == EOF)
+        return false;
+    int length = 0;
+    while (c != EOF && c != '\n') {
+        if (c != '\r' && length < NAME_SIZE - 1)
+            name[length++] = (char)c;
+        c = fgetc(f);
+    }
+    name[length] = '\0';
+    return true;
+}
+
+// A number as "%d" reads it: white space, an optional sign, digits.
+// Values beyond 32 bits are held at the nearest limit.
+static bool ReadNumber(FILE *f, int32_t *value)
+{
+    int c = fgetc(f);
+    while (c != EOF && isspace(c))
+        c = fgetc(f);
+    bool bNegative = false;
+    if (c == '-' || c == '+') {
+        bNegative = (c == '-');
+        c = fgetc(f);
+    }
+    if (c == EOF || !isdigit(c))
+        return false;
+    long long magnitude = 0;
+    while (c != EOF && isdigit(c)) {
+        if (magnitude <= (long long)INT_MAX + 1)
+            magnitude = magnitude * 10 + (c - '0');
+        c = fgetc(f);
+    }
+    if (c != EOF)
+        ungetc(c, f);
+    long long result = bNegative ? -magnitude : magnitude;
+    if (result > INT_MAX)
+        result = INT_MAX;
+    if (result < INT_MIN)
+        result = INT_MIN;
+    *value = (int32_t)result;
+    return true;
+}
+
+void LoadSettings(SETTINGS &settings, STATISTICS &stats)
+{
+    FILE *f = fopen(SETTINGS_FILE, "rb");
+    if (f == NULL)
+        return;
+    for (int seat = 1; seat <= 4; seat++) {
+        char name[NAME_SIZE];
+        if (!ReadNameLine(f, name))
+            break;
+        memcpy(settings.szNames[seat], name, sizeof name);
+    }
+    // The first number that does not read stops the rest: they keep their values.
+    int32_t *numbers[4] = { &settings.nCloak, &stats.nGames, &stats.nWins, &stats.nLosses };
+    for (int i = 0; i < 4; i++) {
+        int32_t value;
+        if (!ReadNumber(f, &value))
+            break;
+        *numbers[i] = value;
+    }
+    fclose(f);
+}
+
+// The whole file as it goes to disk; returns its length.
+static int FormatSettings(char *text, size_t size, const SETTINGS &settings,
+                          const STATISTICS &stats)
+{
+    const char (*n)[NAME_SIZE] = settings.szNames;
+    return snprintf(text, size, "%.15s\r\n%.15s\r\n%.15s\r\n%.15s\r\n%d\r\n%d\r\n%d\r\n%d",
+                    n[1], n[2], n[3], n[4], (int)settings.nCloak,
+                    (int)stats.nGames, (int)stats.nWins, (int)stats.nLosses);
+}
+
+// The new file is written beside the old one and put in its place only once
+// it is complete on disk: a crash or a full disk midway leaves the old file.
+bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats)
+{
+    char text[4 * (NAME_SIZE + 2) + 4 * 16];
+    int length = FormatSettings(text, sizeof text, settings, stats);
+    if (length < 0 || (size_t)length >= sizeof text)
+        return false;
+
+    FILE *f = fopen(SETTINGS_TEMP_FILE, "wb");
+    if (f == NULL)
+        return false;
+    bool bWritten = fwrite(text, 1, (size_t)length, f) == (size_t)length;
+    bWritten = FlushFileToDisk(f) && bWritten;
+    bWritten = (fclose(f) == 0) && bWritten;
+    if (bWritten && ReplaceFileAtomic(SETTINGS_TEMP_FILE, SETTINGS_FILE))
+        return true;
+    remove(SETTINGS_TEMP_FILE);
+    return false;
+}
