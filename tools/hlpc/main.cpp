@@ -1,0 +1,37 @@
+// hlpc: the help compiler. Usage: hlpc SOURCE OUTPUT
+// Reads a help source (help/vessar.txt describes the syntax) and writes a
+// Windows Help 4.0 file. The output is replaced only when all went well.
+#include <cstdio>
+
+#include "hlpfile.h"
+#include "source.h"
+
+static bool WriteFile(const char* szPath, const std::vector<uint8_t>& file)
+{
+    std::string tmp = std::string(szPath) + ".tmp";
+    FILE* f = fopen(tmp.c_str(), "wb");
+    if (!f) {
+        perror(tmp.c_str());
+        return false;
+    }
+    bool bOk = fwrite(file.data(), 1, file.size(), f) == file.size();
+    bOk = fclose(f) == 0 && bOk;
+    if (bOk && rename(tmp.c_str(), szPath) == 0)
+        return true;
+    perror(szPath);
+    remove(tmp.c_str());
+    return false;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        fprintf(stderr, "usage: hlpc SOURCE OUTPUT\n");
+        return 2;
+    }
+    HelpSource help;
+    std::vector<uint8_t> file;
+    if (!ReadHelpSource(argv[1], help) || !BuildHelpFile(help, file))
+        return 1;
+    return WriteFile(argv[2], file) ? 0 : 1;
+}
