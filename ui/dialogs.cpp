@@ -1,0 +1,115 @@
+// The three dialogs: the card-back chooser, the seat names and About.
+#include "vessar.h"
+#include "settings.h"
+
+#define CLOAK_FIRST 1
+#define CLOAK_LAST  12
+
+int  nCloakSaved;
+HWND hCloakPreview;
+HWND hCloakScroll;
+
+// Edits in the order they are filled and read, with the seat each holds.
+static const int idNameEdit[4] = { IDC_NAME4, IDC_NAME3, IDC_NAME1, IDC_NAME2 };
+static const int nNameSeat[4]  = { 4, 3, 1, 2 };
+
+static void ShowCloakPreview(void)
+{
+    RefreshBitmapInWindow(hCloakPreview, LoadBitmapResource(Settings.nCloak));
+}
+
+// A step left tests only the lower bound and a step right only the upper,
+// so a value outside 1..12 from the settings file moves back in one step.
+static int NextCloak(int nCloak, WORD code, WORD pos)
+{
+    switch (code) {
+    case SB_LINELEFT:  nCloak -= 1; if (nCloak < CLOAK_FIRST) nCloak = CLOAK_FIRST; break;
+    case SB_LINERIGHT: nCloak += 1; if (nCloak > CLOAK_LAST) nCloak = CLOAK_LAST; break;
+    case SB_PAGELEFT:  nCloak -= 3; if (nCloak < CLOAK_FIRST) nCloak = CLOAK_FIRST; break;
+    case SB_PAGERIGHT: nCloak += 3; if (nCloak > CLOAK_LAST) nCloak = CLOAK_LAST; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: nCloak = pos; break;
+    }
+    return nCloak;
+}
+
+INT_PTR CALLBACK ChangeCloak(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    switch (message) {
+    case WM_INITDIALOG:
+        hCloakPreview = GetDlgItem(hDlg, IDC_PREVIEW);
+        hCloakScroll = GetDlgItem(hDlg, IDC_CLOAKSCROLL);
+        SetScrollRange(hCloakScroll, SB_CTL, CLOAK_FIRST, CLOAK_LAST, FALSE);
+        SetScrollPos(hCloakScroll, SB_CTL, Settings.nCloak, FALSE);
+        CenterWindow(hDlg, GetParent(hDlg));
+        nCloakSaved = Settings.nCloak;
+        return TRUE;
+    case WM_PAINT:
+        ShowCloakPreview();
+        return FALSE;
+    case WM_HSCROLL:
+        hCloakScroll = GetDlgItem(hDlg, IDC_CLOAKSCROLL);
+        Settings.nCloak = NextCloak(Settings.nCloak, LOWORD(wParam), HIWORD(wParam));
+        SetScrollPos(hCloakScroll, SB_CTL, Settings.nCloak, TRUE);
+        ShowCloakPreview();
+        return TRUE;
+    case WM_COMMAND:
+        if (wParam == IDOK) {
+            EndDialog(hDlg, 0);
+            return TRUE;
+        }
+        if (wParam == IDCANCEL) {
+            Settings.nCloak = nCloakSaved;
+            EndDialog(hDlg, 0);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    switch (message) {
+    case WM_INITDIALOG:
+        CenterWindow(hDlg, GetParent(hDlg));
+        for (int id = IDC_NAME4; id <= IDC_NAME3; id++)
+            SendDlgItemMessageA(hDlg, id, EM_LIMITTEXT, NAME_SIZE - 1, 0);
+        for (int i = 0; i < 4; i++)
+            SetDlgItemTextA(hDlg, idNameEdit[i], Settings.szNames[nNameSeat[i]]);
+        return TRUE;
+    case WM_COMMAND:
+        if (wParam == IDOK) {
+            for (int i = 0; i < 4; i++)
+                GetDlgItemTextA(hDlg, idNameEdit[i], Settings.szNames[nNameSeat[i]], NAME_SIZE);
+            EndDialog(hDlg, 0);
+            return TRUE;
+        }
+        if (wParam == IDCANCEL) {
+            EndDialog(hDlg, 0);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+// Esc (IDCANCEL) is deliberately not handled: only OK or Enter closes About.
+INT_PTR CALLBACK AboutProgram(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    switch (message) {
+    case WM_INITDIALOG:
+        CenterWindow(hDlg, GetParent(hDlg));
+        return TRUE;
+    case WM_COMMAND:
+        if (wParam == IDOK) {
+            EndDialog(hDlg, 0);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}

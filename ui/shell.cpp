@@ -1,0 +1,238 @@
+// The main window: its class, creation and placement, the window procedure,
+// start-up and exit work and the dispatch of the ten commands.
+#include <string.h>
+#include "vessar.h"
+#include "game.h"
+#include "outcome.h"
+#include "settings.h"
+
+HINSTANCE  hInst;
+HMODULE    hSkin;
+int        nBitsPixel;
+const char szCaption[] = "Вессарина";
+const char szClassName[] = "Vessarine";
+char       szHelpPath[PATH_SIZE];
+HWND       hButton[4];
+HACCEL     hAccel;
+int        bSkinReported;
+
+static const char szButtonText[3][32] = { "Взять еще", "Передать ход", "Открыть карты" };
+static const POINT ptButton[4] = { { 0, 0 }, { 185, 240 }, { 305, 240 }, { 245, 270 } };
+static const char szHelpFile[] = "vessar.hlp";
+static const char szSkinFile[] = "player.dll";
+static const char szSkinFailed[] = "Не могу загрузить скин";
+static const char szSaveFailed[] =
+    "Не могу записать файл vessar.ini.\nИмена игроков, рубашка и статистика этой игры не сохранены.";
+
+// Created once; the class keeps using it for as long as the program runs.
+static HBRUSH hTableBrush;
+
+static void RegisterMainClass(void)
+{
+    if (hTableBrush == NULL)
+        hTableBrush = CreateSolidBrush(TABLE_GREEN);
+    WNDCLASSEXA wc;
+    memset(&wc, 0, sizeof(wc));
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = hInst;
+    wc.hIcon = LoadIconA(hInst, MAKEINTRESOURCEA(IDI_VESSAR));
+    wc.hIconSm = LoadIconA(hInst, MAKEINTRESOURCEA(IDI_VESSAR));
+    wc.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
+    wc.hbrBackground = hTableBrush;
+    wc.lpszMenuName = szClassName;
+    wc.lpszClassName = szClassName;
+    RegisterClassExA(&wc);
+}
+
+// Registers the class, loads the accelerators and creates, shows, centres
+// and updates the main window: everything WinMain does before its loop.
+HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow)
+{
+    hInst = hInstance;
+    RegisterMainClass();
+    hAccel = LoadAcceleratorsA(hInst, szClassName);
+    HWND hwnd = CreateWindowExA(0, szClassName, szCaption, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                CW_USEDEFAULT, CW_USEDEFAULT, WINDOW_CX, WINDOW_CY,
+                                NULL, NULL, hInst, NULL);
+    ShowWindow(hwnd, nCmdShow);
+    int cx = GetSystemMetrics(SM_CXFULLSCREEN);
+    int cy = GetSystemMetrics(SM_CYFULLSCREEN);
+    // Not clamped: on a screen smaller than the window its corner goes off-screen.
+    SetWindowPos(hwnd, NULL, (cx - WINDOW_CX) / 2, (cy - WINDOW_CY) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    UpdateWindow(hwnd);
+    return hwnd;
+}
+
+// Writes dir, a backslash and name into out. A path that does not fit is
+// not cut short (that could name another file): out becomes empty and the
+// result is 0.
+int BuildPathInDir(char *out, int size, const char *dir, const char *name)
+{
+    size_t need = strlen(dir) + 1 + strlen(name) + 1;
+    out[0] = '\0';
+    if (dir[0] == '\0' || need > (size_t)size)
+        return 0;
+    strcpy(out, dir);
+    strcat(out, "\\");
+    strcat(out, name);
+    return 1;
+}
+
+// The skin is only a container of bitmaps: map it for its resources so
+// that none of its code (DllMain, TLS callbacks) ever runs. Systems that
+// do not know the image-resource flag get the plain data-file mapping.
+HMODULE LoadSkinLibrary(const char *path)
+{
+    if (path[0] == '\0')
+        return NULL;
+    HMODULE h = LoadLibraryExA(path, NULL, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (h == NULL && GetLastError() == ERROR_INVALID_PARAMETER)
+        h = LoadLibraryExA(path, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    return h;
+}
+
+static void CreatePlayButtons(HWND hwnd)
+{
+    for (int id = VS_TAKE; id <= VS_OPEN; id++) {
+        hButton[id] = CreateWindowExA(0, "button", szButtonText[id - 1], WS_CHILD | WS_VISIBLE,
+                                      ptButton[id].x, ptButton[id].y, 120, 30,
+                                      hwnd, (HMENU)(INT_PTR)id, hInst, NULL);
+        EnableWindow(hButton[id], FALSE);
+    }
+}
+
+static void OnCreate(HWND hwnd)
+{
+    HDC hdc = GetDC(hwnd);
+    nBitsPixel = GetDeviceCaps(hdc, BITSPIXEL);
+    ReleaseDC(hwnd, hdc);
+
+    char szDir[PATH_SIZE];
+    DWORD len = GetCurrentDirectoryA(sizeof(szDir), szDir);
+    if (len == 0 || len >= sizeof(szDir))
+        szDir[0] = '\0';
+    // Help from a directory too deep for the path: WinHelp looks the bare
+    // name up itself, the current directory among its places.
+    if (!BuildPathInDir(szHelpPath, sizeof(szHelpPath), szDir, szHelpFile))
+        strcpy(szHelpPath, szHelpFile);
+
+    CreatePlayButtons(hwnd);
+    LoadSettings(Settings, Statistics);
+
+    char szSkinPath[PATH_SIZE];
+    BuildPathInDir(szSkinPath, sizeof(szSkinPath), szDir, szSkinFile);
+    bSkinReported = 0;
+    hSkin = LoadSkinLibrary(szSkinPath);
+    if (hSkin == NULL)
+        MessageBoxA(hwnd, szSkinFailed, szCaption, MB_ICONERROR);
+}
+
+static void OnDestroy(HWND hwnd)
+{
+    if (!SaveSettings(Settings, Statistics))
+        MessageBoxA(hwnd, szSaveFailed, szCaption, MB_ICONERROR);
+    if (hSkin != NULL) {
+        FreeLibrary(hSkin);
+        // A paint may still arrive before the loop ends; it must not draw
+        // from the unmapped module.
+        hSkin = NULL;
+    }
+    PostQuitMessage(0);
+}
+
+static void Repaint(HWND hwnd)
+{
+    SendMessageA(hwnd, WM_PAINT, 0, 0);
+}
+
+static void OnTake(HWND hwnd)
+{
+    TakeAnotherCard();
+    if (TableState.nCards[SEAT_HUMAN] > 4)
+        EnableWindow(hButton[VS_TAKE], FALSE);
+    Repaint(hwnd);
+}
+
+static void OnPass(HWND hwnd)
+{
+    EnableWindow(hButton[VS_TAKE], FALSE);
+    EnableWindow(hButton[VS_PASS], FALSE);
+    PassTurn();
+    Repaint(hwnd);
+    EnableWindow(hButton[VS_OPEN], TRUE);
+}
+
+static void OnOpen(HWND hwnd)
+{
+    OpenCards();
+    int bWin = DecideOutcome(TableState.szSummaOchkov);
+    RecordOutcome(Statistics, bWin);
+    EnableWindow(hButton[VS_OPEN], FALSE);
+    Repaint(hwnd);
+    ComposeResultText(bWin, Settings.szNames, TableState.szSummaOchkov);
+    if (MessageBoxA(hwnd, szStatistics, szCaption, MB_YESNO) == IDYES)
+        SendMessageA(hwnd, WM_COMMAND, VS_NEWGAME, 0);
+}
+
+static void OnNewGame(HWND hwnd)
+{
+    CountNewGame(Statistics);
+    StartGame();
+    EnableWindow(hButton[VS_TAKE], TRUE);
+    EnableWindow(hButton[VS_PASS], TRUE);
+    EnableWindow(hButton[VS_OPEN], FALSE);
+    Repaint(hwnd);
+}
+
+static void OnCommand(HWND hwnd, WORD id)
+{
+    switch (id) {
+    case VS_TAKE:    OnTake(hwnd); break;
+    case VS_PASS:    OnPass(hwnd); break;
+    case VS_OPEN:    OnOpen(hwnd); break;
+    case VS_NEWGAME: OnNewGame(hwnd); break;
+    case VS_STAT:
+        ComposeStatisticsText(Statistics);
+        MessageBoxA(hwnd, szStatistics, szCaption, MB_OK);
+        break;
+    case VS_PAR:
+        DialogBoxParamA(hInst, MAKEINTRESOURCEA(VS_PARAMETR), hwnd, Parametres, 0);
+        Repaint(hwnd);
+        break;
+    case VS_CLOAK:
+        DialogBoxParamA(hInst, MAKEINTRESOURCEA(VS_CHANGECLOAK), hwnd, ChangeCloak, 0);
+        Repaint(hwnd);
+        break;
+    case VS_EXIT:
+        // The exit sequence runs nested here; the window goes with the process.
+        SendMessageA(hwnd, WM_DESTROY, 0, 0);
+        break;
+    case VS_ABOUT:
+        DialogBoxParamA(hInst, MAKEINTRESOURCEA(VS_ABOUTBOX), hwnd, AboutProgram, 0);
+        break;
+    case VS_HELP:
+        WinHelpA(hwnd, szHelpPath, HELP_CONTENTS, 0);
+        break;
+    }
+}
+
+LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        OnCreate(hwnd);
+        return 0;
+    case WM_DESTROY:
+        OnDestroy(hwnd);
+        return 0;
+    case WM_PAINT:
+        return PaintTable(hwnd);
+    case WM_COMMAND:
+        OnCommand(hwnd, LOWORD(wParam));
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
