@@ -167,9 +167,9 @@ void ParseLine(Reader& r, const std::string& line)
 }
 
 // Strips the line end, turns tabs into blanks and converts to Windows-1251.
-bool PrepareLine(Reader& r, const char* szRaw, std::string& line)
+bool PrepareLine(Reader& r, const std::string& raw, std::string& line)
 {
-    std::string s(szRaw);
+    std::string s(raw);
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
         s.pop_back();
     for (char& c : s)
@@ -187,6 +187,16 @@ bool PrepareLine(Reader& r, const char* szRaw, std::string& line)
     else
         Report(r, r.nLine, "character %d is not valid UTF-8", nColumn);
     return false;
+}
+
+// One line of any length, without its line end; false at the end of file.
+bool ReadRawLine(FILE* f, std::string& raw)
+{
+    raw.clear();
+    int c;
+    while ((c = fgetc(f)) != EOF && c != '\n')
+        raw += (char)c;
+    return c != EOF || !raw.empty();
 }
 
 bool TopicExists(const HelpSource& help, const std::string& id)
@@ -228,16 +238,11 @@ bool ReadHelpSource(const char* szPath, HelpSource& help)
         return false;
     }
     Reader r = {szPath, 0, 0, &help, Paragraph()};
-    char szRaw[4096];
-    while (fgets(szRaw, sizeof szRaw, f)) {
+    std::string raw;
+    while (ReadRawLine(f, raw)) {
         r.nLine++;
-        size_t nLen = strlen(szRaw);
-        if (nLen == sizeof szRaw - 1 && szRaw[nLen - 1] != '\n') {
-            Report(r, r.nLine, "line longer than %d bytes", (int)nLen);
-            break;
-        }
         std::string line;
-        if (!PrepareLine(r, szRaw, line))
+        if (!PrepareLine(r, raw, line))
             continue;
         if (!line.empty() && line[0] == ';')
             continue;    // a comment
