@@ -145,15 +145,15 @@ static int Silver(int, int)                 // 11: the scales are drawn over it
     return SILVER;
 }
 
-static int Plain(int, int)                  // 12: the suits are drawn over it
+static int Cream(int, int)                  // 12: the suits are drawn over it
 {
-    return WHITE;
+    return SKIN;
 }
 
 typedef int (*Pattern)(int x, int y);
 static const Pattern kPatterns[13] = {
     0, Lattice, BlueLattice, Harlequin, Weave, Stars, Frames,
-    Chevrons, Water, Medallion, Tartan, Silver, Plain,
+    Chevrons, Water, Medallion, Tartan, Silver, Cream,
 };
 static const int kFrameColour[13] = {
     0, BLACK, NAVY, MAROON, TABLE, NAVY, MAROON, PURPLE, NAVY, BROWN, NAVY, GREY, BLUE,
