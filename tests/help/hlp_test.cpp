@@ -167,6 +167,21 @@ TEST_F(FixtureHelp, JumpsCarryTheirTextAndLeadToTheNamedTopic)
     }
 }
 
+// Editors on Windows save CR LF line ends and often a byte-order mark; a
+// comment may hold any characters at all.
+TEST(SourceForms, WindowsLineEndsMarkAndCommentsChangeNothing)
+{
+    std::string windows = "\xEF\xBB\xBF";
+    for (const char* p = kFixture; *p; p++)
+        windows += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
+    windows += u8"; Müller 中文 \xFF\r\n";
+    Compiled plain = CompileAndRead(kFixture);
+    Compiled crlf = CompileAndRead(windows);
+    ASSERT_EQ(crlf.result.nExit, 0) << crlf.result.messages;
+    ASSERT_FALSE(plain.image.empty());
+    EXPECT_TRUE(plain.image == crlf.image);
+}
+
 // Many topics and one very long paragraph: records fall into several
 // blocks, a paragraph's text crosses a block edge, and topic offsets count
 // again from each block.

@@ -175,8 +175,6 @@ bool PrepareLine(Reader& r, const std::string& raw, std::string& line)
     for (char& c : s)
         if (c == '\t')
             c = ' ';
-    if (r.nLine == 1 && s.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        s.erase(0, 3);    // a byte-order mark some editors add
     unsigned nCode = 0;
     int nColumn = Utf8ToCp1251(s, line, &nCode);
     if (nColumn == 0)
@@ -241,12 +239,13 @@ bool ReadHelpSource(const char* szPath, HelpSource& help)
     std::string raw;
     while (ReadRawLine(f, raw)) {
         r.nLine++;
+        if (r.nLine == 1 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            raw.erase(0, 3);    // a byte-order mark some editors add
         std::string line;
-        if (!PrepareLine(r, raw, line))
-            continue;
-        if (!line.empty() && line[0] == ';')
-            continue;    // a comment
-        ParseLine(r, Trim(line));
+        if (!raw.empty() && raw[0] == ';')
+            continue;    // a comment, in any characters
+        if (PrepareLine(r, raw, line))
+            ParseLine(r, Trim(line));
     }
     fclose(f);
     EndParagraph(r);
