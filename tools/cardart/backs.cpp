@@ -169,16 +169,17 @@ static void DrawFish(Canvas* c, double x, double y, bool left)
     Line(c, (int)(x - 2 * s), (int)y - 2, (int)(x - 2 * s), (int)y + 2, OCHRE);
 }
 
-// Overlapping shells, each row laid over the one above it.
+// Overlapping shells: drawn from the bottom row up, each row covers the
+// upper half of the one below, so every shell shows its rounded lower edge.
 static void DrawScalesOver(Canvas* c)
 {
-    for (int row = 0; row < 17; row++)
+    for (int row = 16; row >= 0; row--)
         for (int col = -1; col < 7; col++) {
             double cx = kFieldX0 - 1.5 + col * 12 + (row % 2) * 6;
             double cy = kFieldY0 - 3 + row * 6;
             FillEllipse(c, cx, cy, 6.5, 6.5, GREY);
-            FillEllipse(c, cx, cy, 5.4, 5.4, SILVER);
-            FillEllipse(c, cx, cy + 1.5, 2.5, 2.2, WHITE);
+            FillEllipse(c, cx, cy, 5.4, 5.4, WHITE);
+            FillEllipse(c, cx, cy - 1.2, 5.2, 5.2, SILVER);
         }
 }
 

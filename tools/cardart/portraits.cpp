@@ -65,7 +65,7 @@ static void DrawGurvon(Canvas* c)           // left: the old man in the fur hat
 {
     Clear(c, kPortraitW, kPortraitH, SKY);
     DrawRobe(c, GREEN, GOLD);
-    FillRect(c, 20, 66, 60, 71, BROWN);
+    FillEllipse(c, 40, 68, 22, 5, BROWN);      // a fur collar
     DrawHead(c, SILVER);
     FillEllipse(c, 29, 46, 3, 7, SILVER);
     FillEllipse(c, 51, 46, 3, 7, SILVER);
