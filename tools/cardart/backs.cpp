@@ -1,5 +1,7 @@
 #include "art.h"
 
+#include <math.h>
+
 // Every back: the card's edge, a white margin, a thin frame and a pattern
 // filling the field inside it. Each pattern is a colour for every pixel of
 // the field, given in card coordinates.
@@ -13,8 +15,30 @@ static int Abs(int a) { return a < 0 ? -a : a; }
 static int Dx2(int x) { return 2 * x - (kCardW - 1); }
 static int Dy2(int y) { return 2 * y - (kCardH - 1); }
 
-static int Lattice(int x, int y)            // 1: black lattice on white
+// An eight-pointed star: a square and a diamond laid over each other;
+// ax and ay are in half pixels.
+static bool InStar(int ax, int ay, int square, int diamond)
 {
+    return (ax < 2 * square && ay < 2 * square) || ax + ay < 2 * diamond;
+}
+
+static int Lattice(int x, int y)            // 1: a black lattice round a star
+{
+    int dx = Dx2(x), dy = Dy2(y);
+    int ax = Abs(dx), ay = Abs(dy);
+    double u = dx / 34.0, v = dy / 46.0;    // the oval cartouche, 17 x 23 pixels
+    double t = sqrt(u * u + v * v);
+    if (t <= 1.0) {
+        if (t > 0.82)
+            return t > 0.94 || t <= 0.88 ? BLACK : WHITE;
+        if (InStar(ax, ay, 3, 4))
+            return WHITE;
+        if (InStar(ax, ay, 5, 7))
+            return BLACK;
+        if (InStar(ax, ay, 7, 10))
+            return WHITE;
+        return InStar(ax, ay, 9, 13) ? BLACK : WHITE;
+    }
     int a = Mod(x + y, 8), b = Mod(x - y, 8);
     if (a == 0 || b == 0)
         return BLACK;
