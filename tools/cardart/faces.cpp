@@ -86,10 +86,26 @@ void DrawPipCard(Canvas* c, int suit, int rank)
     }
 }
 
+// A thin oval round the ace's pip, with a small diamond at each end of
+// its axes; it stays clear of both indices.
+static void DrawAceRing(Canvas* c, int ink)
+{
+    FillEllipse(c, kCardW / 2.0, kCardH / 2.0, 27, 35, ink);
+    FillEllipse(c, kCardW / 2.0, kCardH / 2.0, 26, 34, WHITE);
+    Mask d;
+    SuitMask(DIAMONDS, 5, 8, &d);
+    const int top = 9, side = 6;    // the other two are these turned round
+    Stamp(c, &d, (kCardW - d.w) / 2, top, ink, false);
+    Stamp(c, &d, (kCardW - d.w) / 2, kCardH - d.h - top, ink, false);
+    Stamp(c, &d, side, (kCardH - d.h) / 2, ink, false);
+    Stamp(c, &d, kCardW - d.w - side, (kCardH - d.h) / 2, ink, false);
+}
+
 // One large pip with a white line traced inside its edge.
 void DrawAce(Canvas* c, int suit)
 {
     DrawCardBlank(c, SuitInk(suit));
+    DrawAceRing(c, SuitInk(suit));
     DrawIndex(c, suit, ACE);
     int h = suit == HEARTS ? 36 : 40;
     int w = suit == DIAMONDS ? 31 : 39;
