@@ -1,0 +1,294 @@
+#!/usr/bin/env bash
+# One game of the built program, played from a copy of its portable folder
+# with real key presses and clicks on the virtual display: F2, "Взять еще",
+# "Передать ход", "Открыть карты", "Нет" in the result box, F10. Every step
+# is checked on a screenshot (the cards read off the screen at their places,
+# backs or faces, the table green between them), on the play buttons, and at
+# the end on vessar.ini, byte for byte.
+# Needs DISPLAY (an X server with no window manager) and a Wine prefix;
+# scripts/test provides both.
+# Usage: play_test.sh DIST_DIR PROBE_EXE SHOT_DIR
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+dist=$1 probe_exe=$2 shots=$3
+mkdir -p "$shots"
+rm -f "$shots"/step*.png
+game_pid=
+work=
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${last_shot:-}" ] && echo "last screenshot: $last_shot" >&2
+    exit 1
+}
+
+cleanup() {
+    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
+        kill "$game_pid" 2>/dev/null
+        for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$game_pid" 2>/dev/null
+    fi
+    [ -n "$work" ] && rm -rf "$work"
+}
+trap cleanup EXIT
+
+[ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
+for f in vessar.exe player.dll; do
+    [ -f "$dist/$f" ] || fail "the game folder $dist has no $f"
+done
+
+winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${p//\//\\}"; }
+
+probe() { "$root/scripts/wine-run" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
+
+# ---- the game in a fresh folder ----
+work=$(mktemp -d /tmp/vessar-e2e.XXXXXX)
+cp "$dist/vessar.exe" "$dist/player.dll" "$work/"
+[ -f "$dist/vessar.hlp" ] && cp "$dist/vessar.hlp" "$work/"
+game_exe=$(winpath "$work/vessar.exe")
+(cd "$work" && exec "$root/scripts/wine-run" vessar.exe >/dev/null 2>&1) &
+game_pid=$!
+
+read -r ox oy cw ch < <(probe window 60000) || true
+[ -n "${ch:-}" ] || fail "the main window \"Вессарина\" did not appear"
+echo "client area at ($ox, $oy), $cw x $ch"
+[ "$cw" -ge 602 ] && [ "$ch" -ge 427 ] || fail "the client area $cw x $ch is too small for the table"
+probe nobox || fail "a message box is up at start-up: $(probe box 0 | iconv -f CP1251 -t UTF-8)"
+
+# ---- real input ----
+# Without a window manager the keyboard follows the pointer: rest it on an
+# empty spot of the table before a key press.
+key() {
+    xdotool mousemove $((ox + 620)) $((oy + 5))
+    xdotool key "$1"
+}
+click() { xdotool mousemove "$1" "$2" click 1; }
+click_button() {   # client x, y of a play button
+    click $((ox + $1 + 60)) $((oy + $2 + 15))
+    xdotool mousemove $((ox + 620)) $((oy + 5))   # off the button, so it is drawn plain
+}
+
+wait_buttons() {   # expected "take pass open" as 1/0
+    local now
+    for _ in $(seq 1 100); do
+        now=$(probe buttons)
+        [ "$now" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the play buttons are \"$now\", expected \"$1\" (take pass open) $2"
+}
+
+# ---- reading the table ----
+# Rectangles of the client area (x,y,w,h) that stay table green in every
+# state of a dealt game: the margins, the gaps between the hands and the
+# pictures, and the strip between the pictures and the buttons.
+between=(0,0,634,15 0,100,30,336 102,100,8,230 520,100,10,230 602,100,32,310
+         102,116,426,4 102,226,83,14 425,226,103,14 0,350,235,86)
+
+shot_no=0
+# Takes a screenshot and reads it: sets seat_n[1..4], seat_cards[1..4] and
+# green_bad (rectangles that are not all green), given extra rectangles.
+read_table() {
+    shot_no=$((shot_no + 1))
+    last_shot="$shots/step$shot_no.png"
+    import -display "$DISPLAY" -window root "$last_shot" 2>/dev/null || fail "import failed"
+    convert "$last_shot" -depth 8 "ppm:$work/shot.ppm" || fail "convert failed"
+    local kind a b c d e
+    green_bad=()
+    seat_n=() seat_cards=()
+    while read -r kind a b c d e; do
+        case $kind in
+        seat)  seat_n[$a]=$b; seat_cards[$a]="$c${d:+ $d}${e:+ $e}" ;;
+        green) [ "$e" -eq 0 ] || green_bad+=("$a,$b,$c,$d:$e") ;;
+        esac
+    done < <(probe table "$(winpath "$work/shot.ppm")" "$game_exe" "$@")
+    [ -n "${seat_n[4]:-}" ] || fail "the probe could not read $last_shot"
+}
+
+# Reads the table until it shows human_n cards for the human and two reads
+# in a row agree (the repaint has reached the screen).
+settled_table() {   # human_n, green rectangles...
+    local want=$1 prev=
+    shift
+    for _ in $(seq 1 50); do
+        read_table "$@"
+        local now="${seat_n[*]}|${seat_cards[*]}|${green_bad[*]}"
+        [ "${seat_n[4]}" = "$want" ] && [ "$now" = "$prev" ] && return 0
+        prev=$now
+        sleep 0.2
+    done
+    fail "the human's hand does not settle at $want cards: ${seat_n[4]} (${seat_cards[4]})"
+}
+
+expect_green() {
+    [ "${#green_bad[@]}" -eq 0 ] || fail "not table green $1 (x,y,w,h:pixels): ${green_bad[*]}"
+}
+
+# Every card of a seat is the back (card back 1 is the built-in choice).
+expect_backs() {   # seat, count
+    [ "${seat_n[$1]}" = "$2" ] || fail "seat $1 shows ${seat_n[$1]} cards, expected $2"
+    local c
+    for c in ${seat_cards[$1]}; do
+        [[ "/$c/" == */1/* && ! "$c" =~ [0-9]{4} ]] || fail "seat $1 shows $c where back 1 belongs"
+    done
+}
+
+# Points of a card read off the screen; all ids that fit must agree.
+card_points() {
+    local id p= q
+    for id in ${1//\// }; do
+        case $((id % 1000)) in
+            1) q=6 ;; 2) q=7 ;; 3) q=8 ;; 4) q=9 ;; 5) q=10 ;; 6) q=2 ;; 7) q=3 ;; 8) q=4 ;; 9) q=A ;;
+        esac
+        [ "$id" -ge 1001 ] && [ "$id" -le 4009 ] || fail "a back ($id) where a face belongs"
+        [ -z "$p" ] || [ "$p" = "$q" ] || fail "cannot tell the card $1 from what shows of it"
+        p=$q
+    done
+    echo "$p"
+}
+
+# Total of the first n cards: aces last, 11 while that keeps it at 21 or less.
+hand_total() {   # n, cards...
+    local n=$1 sum=0 aces=0 i p
+    shift
+    for ((i = 1; i <= n; i++)); do
+        p=$(card_points "${!i}")
+        if [ "$p" = A ]; then aces=$((aces + 1)); else sum=$((sum + p)); fi
+    done
+    for ((i = 0; i < aces; i++)); do
+        if [ $((sum + 11)) -le 21 ]; then sum=$((sum + 11)); else sum=$((sum + 1)); fi
+    done
+    echo "$sum"
+}
+
+# Rectangles right of or below each hand of n cards, green when no card
+# beyond the n-th lies there.
+beyond() {   # n1 n2 n3 n4
+    echo "30,$((100 + 30 * ($1 - 1) + 96)),71,$((410 - 100 - 30 * ($1 - 1) - 96))"
+    echo "$((235 + 30 * ($2 - 1) + 71)),20,$((515 - 235 - 30 * ($2 - 1) - 71)),96"
+    echo "530,$((100 + 30 * ($3 - 1) + 96)),71,$((410 - 100 - 30 * ($3 - 1) - 96))"
+    echo "$((235 + 30 * ($4 - 1) + 71)),330,$((430 - 235 - 30 * ($4 - 1) - 71)),97"
+}
+
+# ---- before the first game: only the green table and the buttons ----
+read_table 0,0,634,240 0,300,634,136 0,240,185,60 425,240,209,60
+expect_green "before the first game"
+[ "${seat_n[*]}" = "0 0 0 0" ] || fail "cards before the first game: ${seat_n[*]}"
+wait_buttons "0 0 0" "before the first game"
+[ ! -e "$work/vessar.ini" ] || fail "vessar.ini exists before the exit"
+
+# ---- F2: two backs per computer seat, two faces for the human ----
+key F2
+wait_buttons "1 1 0" "after F2"
+settled_table 2 "${between[@]}" $(beyond 2 2 2 2)
+expect_green "after the deal"
+for s in 1 2 3; do expect_backs $s 2; done
+dealt=${seat_cards[4]}
+card_points "${dealt%% *}" >/dev/null
+card_points "${dealt##* }" >/dev/null
+echo "dealt: human $dealt"
+
+# ---- Взять еще: a third face, the first two unchanged ----
+click_button 185 240
+settled_table 3 "${between[@]}" $(beyond 2 2 2 3)
+expect_green "after Take"
+wait_buttons "1 1 0" "after one Take"
+[[ "${seat_cards[4]}" == "$dealt "* ]] || fail "Take changed the dealt cards: $dealt -> ${seat_cards[4]}"
+for s in 1 2 3; do expect_backs $s 2; done
+human=${seat_cards[4]}
+
+# ---- Передать ход: the computer seats draw, still face down ----
+click_button 305 240
+wait_buttons "0 0 1" "after Pass"
+settled_table 3 "${between[@]}"
+counts=("" "${seat_n[1]}" "${seat_n[2]}" "${seat_n[3]}")
+read_table "${between[@]}" $(beyond "${counts[1]}" "${counts[2]}" "${counts[3]}" 3)
+expect_green "after Pass"
+for s in 1 2 3; do
+    [ "${counts[$s]}" -ge 2 ] && [ "${counts[$s]}" -le 5 ] || fail "seat $s holds ${counts[$s]} cards after Pass"
+    expect_backs $s "${counts[$s]}"
+done
+[ "${seat_cards[4]}" = "$human" ] || fail "Pass changed the human's cards"
+echo "after Pass: ${counts[1]}, ${counts[2]}, ${counts[3]} cards"
+
+# ---- Открыть карты: the result box ----
+click_button 245 270
+box=$(probe box 20000 | iconv -f CP1251 -t UTF-8) || fail "no result box after Open"
+[ -n "$box" ] || fail "no result box after Open"
+printf '%s\n' "$box" > "$shots/result.txt"
+import -display "$DISPLAY" -window root "$shots/result.png" 2>/dev/null
+sentence=$(sed -n 2p <<<"$box")
+mapfile -t rows < <(awk -F'\t' 'NF == 4 && $1 == "" && $4 == "" { print $2 "|" $3 }' <<<"$box")
+[ "${#rows[@]}" -eq 4 ] || fail "the result box does not list four seats: $box"
+names=("" Гурвон Мелитак Тарвиль Игрок)
+declare -a box_total
+for s in 1 2 3 4; do
+    [ "${rows[$((s - 1))]%%|*}" = "${names[$s]}" ] || fail "seat $s is \"${rows[$((s - 1))]%%|*}\" in the result box"
+    box_total[$s]=${rows[$((s - 1))]##*|}
+done
+wait_buttons "0 0 0" "while the result box is up"
+
+# ---- Нет: the box goes, the opened table stays ----
+read -r bx by < <(probe boxbutton 7) || true
+[ -n "${by:-}" ] || fail "the result box has no No button"
+click "$bx" "$by"
+xdotool mousemove $((ox + 620)) $((oy + 5))
+for _ in $(seq 1 100); do probe nobox && break; sleep 0.1; done
+probe nobox || fail "the result box is still up after a click on No"
+settled_table 3 "${between[@]}" $(beyond "${counts[1]}" "${counts[2]}" "${counts[3]}" 3)
+expect_green "after Open"
+wait_buttons "0 0 0" "after the result box"
+[ "${seat_cards[4]}" = "$human" ] || fail "Open changed the human's cards"
+cp "$last_shot" "$shots/table.png"
+
+# The faces, their totals against the box, and the computers' drawing rule:
+# each went on drawing while its total was 15 or less and it held under five.
+for s in 1 2 3 4; do
+    n=${seat_n[$s]}
+    [ "$s" -eq 4 ] || [ "$n" = "${counts[$s]}" ] || fail "seat $s shows $n faces, it had ${counts[$s]} backs"
+    total=$(hand_total "$n" ${seat_cards[$s]}) || exit 1
+    [ "$total" = "${box_total[$s]}" ] ||
+        fail "seat $s shows ${seat_cards[$s]} (total $total), the result box says ${box_total[$s]}"
+    if [ "$s" -ne 4 ]; then
+        [ "$n" -eq 5 ] || [ "$total" -ge 16 ] || fail "seat $s stopped at $total with $n cards"
+        [ "$n" -eq 2 ] || [ "$(hand_total $((n - 1)) ${seat_cards[$s]})" -le 15 ] ||
+            fail "seat $s drew past a total of 16 or more"
+    fi
+    echo "seat $s: ${seat_cards[$s]} = $total"
+done
+
+# The decision, from the totals the table shows.
+d=${box_total[4]} win=
+if [ "$d" -gt 21 ] || [ "$d" -lt 16 ]; then win=0
+elif [ "$d" -eq 21 ]; then win=1
+else
+    win=0 over=0
+    for s in 1 2 3; do
+        t=${box_total[$s]}
+        if [ "$t" -eq 21 ]; then win=0; over=-9; break; fi
+        if [ "$t" -gt 21 ]; then over=$((over + 1)); continue; fi
+        [ "$t" -gt "$d" ] && over=-9
+    done
+    [ "$over" -ge 0 ] && [ "$over" -lt 3 ] && win=1
+fi
+case $sentence in
+    "Как ни странно, но Вы выиграли !") [ "$win" = 1 ] || fail "the box says won: $box" ;;
+    "Мы сожалеем, но Вы проиграли игру !") [ "$win" = 0 ] || fail "the box says lost: $box" ;;
+    *) fail "the result box starts with \"$sentence\"" ;;
+esac
+echo "result: $sentence"
+
+# ---- F10: the settings file, exactly ----
+[ ! -e "$work/vessar.ini" ] || fail "vessar.ini was written before the exit"
+key F10
+for _ in $(seq 1 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "the game is still running 10 s after F10"
+game_pid=
+[ -f "$work/vessar.ini" ] || fail "no vessar.ini after F10"
+printf 'Гурвон\r\nМелитак\r\nТарвиль\r\nИгрок\r\n1\r\n1\r\n%d\r\n%d' "$win" $((1 - win)) |
+    iconv -f UTF-8 -t CP1251 > "$work/expected.ini"
+cp "$work/vessar.ini" "$shots/vessar.ini"
+cmp "$work/expected.ini" "$work/vessar.ini" ||
+    fail "vessar.ini differs: $(od -c "$work/vessar.ini" | head -n 8)"
+echo "vessar.ini holds the built-in names, back 1, games 1, wins $win, losses $((1 - win))"
+echo "screenshot: $shots/table.png"
