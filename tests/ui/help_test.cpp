@@ -1,0 +1,117 @@
+// Help (F1): WinHelp opens vessar.hlp from the current directory at its
+// contents page; without the file winhlp32 reports it and the game goes on.
+// winhlp32 is another process, so a watcher thread finds and answers its
+// windows.
+#include "ui_fixture.h"
+#include "game.h"
+#include "outcome.h"
+
+namespace {
+
+struct HelpWatch {
+    bool  bAnswerError;     // answer winhlp32's error box instead of expecting none
+    bool  bSawHelpWindow = false;
+    bool  bSawErrorBox = false;
+    std::string helpCaption;
+};
+
+struct FindErrorBox {
+    DWORD pid;
+    HWND  found;
+};
+
+BOOL CALLBACK FindBoxOfProcess(HWND w, LPARAM lp)
+{
+    FindErrorBox *f = (FindErrorBox *)lp;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[16];
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid == f->pid && lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(w)) {
+        f->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Waits (up to a minute, in case Wine is slow to start winhlp32) for either
+// winhlp32's error box or its main window.
+DWORD WINAPI WatchHelp(LPVOID param)
+{
+    HelpWatch *w = (HelpWatch *)param;
+    for (int i = 0; i < 600; i++) {
+        HWND box = FindWindowA("#32770", "ERROR");
+        if (box != NULL) {
+            w->bSawErrorBox = true;
+            if (w->bAnswerError)
+                PostMessageA(box, WM_COMMAND, IDNO, 0);
+            return 0;
+        }
+        HWND help = FindWindowA("MS_WINHELP", NULL);
+        if (help != NULL) {
+            w->bSawHelpWindow = true;
+            char buf[256] = "";
+            GetWindowTextA(help, buf, sizeof buf);
+            w->helpCaption = buf;
+            FindErrorBox f = { 0, NULL };
+            GetWindowThreadProcessId(help, &f.pid);
+            HANDLE proc = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, f.pid);
+            if (proc != NULL) {
+                WaitForInputIdle(proc, 10000);
+                CloseHandle(proc);
+            }
+            EnumWindows(FindBoxOfProcess, (LPARAM)&f);
+            w->bSawErrorBox = f.found != NULL;
+            if (f.found != NULL)
+                PostMessageA(f.found, WM_COMMAND, IDOK, 0);
+            PostMessageA(help, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        Sleep(100);
+    }
+    return 0;
+}
+
+class HelpTest : public UiTest {
+protected:
+    HelpWatch RunHelp(bool bAnswerError)
+    {
+        HelpWatch w;
+        w.bAnswerError = bAnswerError;
+        HANDLE thread = CreateThread(NULL, 0, WatchHelp, &w, 0, NULL);
+        Command(VS_HELP);
+        while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+            PumpMessages();
+        CloseHandle(thread);
+        return w;
+    }
+};
+
+TEST_F(HelpTest, HelpOpensTheHelpFileFromTheCurrentDirectory)
+{
+    std::string source = DistPath("vessar.hlp");
+    ASSERT_TRUE(FileExists(source)) << source << " is missing: build the native tree first";
+    ASSERT_TRUE(CopyFileA(source.c_str(), (dir + "\\vessar.hlp").c_str(), FALSE));
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    HelpWatch w = RunHelp(false);
+    EXPECT_TRUE(w.bSawHelpWindow) << "no winhlp32 window";
+    EXPECT_FALSE(w.bSawErrorBox) << "winhlp32 reported an error";
+    EXPECT_FALSE(w.helpCaption.empty());
+}
+
+TEST_F(HelpTest, MissingHelpFileIsReportedByWinHelpAndTheGameGoesOn)
+{
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    Command(VS_NEWGAME);
+    HelpWatch w = RunHelp(true);
+    EXPECT_TRUE(w.bSawErrorBox) << "winhlp32's own error box";
+    EXPECT_FALSE(w.bSawHelpWindow);
+    Command(VS_PASS);
+    EXPECT_EQ(TableState.bShowScores, 1);
+    EXPECT_TRUE(ButtonEnabled(VS_OPEN));
+    EXPECT_TRUE(Seen().empty());
+}
+
+}  // namespace

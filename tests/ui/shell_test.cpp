@@ -1,0 +1,425 @@
+// The main window: creation, the command dispatch through whole games, the
+// play buttons' states, the result box, New game from every state, the exit
+// sequence and the skin library.
+#include "ui_fixture.h"
+#include <string.h>
+#include "cp1251.h"
+#include "game.h"
+#include "outcome.h"
+#include "settings.h"
+
+namespace {
+
+struct Buttons { bool take, pass, open; };
+
+#define EXPECT_BUTTONS(b) do { \
+        EXPECT_EQ(ButtonEnabled(VS_TAKE), (b).take) << "take"; \
+        EXPECT_EQ(ButtonEnabled(VS_PASS), (b).pass) << "pass"; \
+        EXPECT_EQ(ButtonEnabled(VS_OPEN), (b).open) << "open"; \
+    } while (0)
+
+const Buttons kNone = { false, false, false };
+const Buttons kTurn = { true, true, false };
+const Buttons kFive = { false, true, false };
+const Buttons kDrawn = { false, false, true };
+
+class ShellTest : public UiTest {};
+
+TEST_F(ShellTest, WindowIsTheFixedTableWithThreeDisabledButtons)
+{
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    char cls[32], caption[32];
+    GetClassNameA(hwnd, cls, sizeof cls);
+    GetWindowTextA(hwnd, caption, sizeof caption);
+    EXPECT_STREQ(cls, "Vessarine");
+    EXPECT_EQ(std::string(caption), ToCp1251(u8"Вессарина"));
+
+    LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
+              WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 640);
+    EXPECT_EQ(rc.bottom - rc.top, 480);
+    EXPECT_EQ(rc.left, (GetSystemMetrics(SM_CXFULLSCREEN) - 640) / 2);
+    EXPECT_EQ(rc.top, (GetSystemMetrics(SM_CYFULLSCREEN) - 480) / 2);
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    EXPECT_NE(GetMenu(hwnd), (HMENU)NULL);
+    EXPECT_EQ(GetClassLongPtrA(hwnd, GCLP_HICON) != 0, true);
+
+    struct { int id; const char *text; int x, y; } buttons[] = {
+        { VS_TAKE, u8"Взять еще", 185, 240 },
+        { VS_PASS, u8"Передать ход", 305, 240 },
+        { VS_OPEN, u8"Открыть карты", 245, 270 },
+    };
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.id);
+        HWND h = GetDlgItem(hwnd, b.id);
+        ASSERT_NE(h, (HWND)NULL);
+        EXPECT_EQ(h, hButton[b.id]);
+        char text[64];
+        GetWindowTextA(h, text, sizeof text);
+        EXPECT_EQ(std::string(text), ToCp1251(b.text));
+        GetClassNameA(h, cls, sizeof cls);
+        EXPECT_EQ(lstrcmpiA(cls, "Button"), 0);
+        // WS_CHILD and WS_VISIBLE only (WS_DISABLED comes from EnableWindow).
+        EXPECT_EQ(GetWindowLongA(h, GWL_STYLE) & ~WS_DISABLED, WS_CHILD | WS_VISIBLE);
+        GetWindowRect(h, &rc);
+        MapWindowPoints(NULL, hwnd, (POINT *)&rc, 2);
+        EXPECT_EQ(rc.left, b.x);
+        EXPECT_EQ(rc.top, b.y);
+        EXPECT_EQ(rc.right - rc.left, 120);
+        EXPECT_EQ(rc.bottom - rc.top, 30);
+    }
+    EXPECT_BUTTONS(kNone);
+    HDC hdc = GetDC(hwnd);
+    EXPECT_EQ(nBitsPixel, GetDeviceCaps(hdc, BITSPIXEL));
+    ReleaseDC(hwnd, hdc);
+    EXPECT_EQ(TableState.bNewDeck, 1);
+    EXPECT_TRUE(Seen().empty());
+}
+
+TEST_F(ShellTest, HelpPathIsTheCurrentDirectoryAndTheHelpFile)
+{
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    EXPECT_EQ(std::string(szHelpPath), dir + "\\vessar.hlp");
+}
+
+TEST_F(ShellTest, StartUpReadsTheSettingsFile)
+{
+    FILE *f = fopen("vessar.ini", "wb");
+    ASSERT_NE(f, (FILE *)NULL);
+    fputs("Ann\r\nBob\r\nCid\r\nDan\r\n7\r\n5\r\n2\r\n3", f);
+    fclose(f);
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    EXPECT_STREQ(Settings.szNames[1], "Ann");
+    EXPECT_STREQ(Settings.szNames[4], "Dan");
+    EXPECT_EQ(Settings.nCloak, 7);
+    EXPECT_EQ(Statistics.nGames, 5);
+    EXPECT_EQ(Statistics.nLosses, 3);
+}
+
+// Whole games on the test deal, passing after 0..3 takes.
+struct GameCase {
+    int  nTakes;
+    int  nHumanTotal;
+    bool bWin;
+};
+
+class WholeGameTest : public UiTest, public ::testing::WithParamInterface<GameCase> {};
+
+TEST_P(WholeGameTest, CommandsDriveTheGameAndTheButtons)
+{
+    const GameCase &c = GetParam();
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+
+    Command(VS_NEWGAME);
+    EXPECT_BUTTONS(kTurn);
+    EXPECT_EQ(TableState.nCards[SEAT_HUMAN], 2);
+    EXPECT_EQ(TableState.bNewDeck, 0);
+    EXPECT_EQ(TableState.szSummaOchkov[SEAT_HUMAN], 11) << "the repaint stores the human's total";
+    EXPECT_EQ(Statistics.nGames, 1);
+
+    for (int i = 1; i <= c.nTakes; i++) {
+        Command(VS_TAKE);
+        EXPECT_EQ(TableState.nCards[SEAT_HUMAN], 2 + i);
+        EXPECT_BUTTONS(2 + i == 5 ? kFive : kTurn);
+    }
+    EXPECT_EQ(TableState.szSummaOchkov[SEAT_HUMAN], c.nHumanTotal);
+
+    Command(VS_PASS);
+    EXPECT_BUTTONS(kDrawn);
+    EXPECT_EQ(TableState.bShowScores, 1);
+    const int cards[4] = { 0, 2, 3, 3 }, totals[4] = { 0, 19, 21, 21 };
+    for (int seat = 1; seat <= 3; seat++) {
+        EXPECT_EQ(TableState.nCards[seat], cards[seat]) << "seat " << seat;
+        EXPECT_EQ(TableState.szSummaOchkov[seat], totals[seat]) << "seat " << seat;
+    }
+
+    ExpectAnswer(IDNO);
+    Command(VS_OPEN);
+    ASSERT_EQ(Seen().size(), 1u);
+    const SeenDialog &box = Seen()[0];
+    EXPECT_EQ(box.caption, ToCp1251(u8"Вессарина"));
+    EXPECT_FALSE(box.bIcon);
+    const char *sentence = c.bWin ? u8"Как ни странно, но Вы выиграли !" : u8"Мы сожалеем, но Вы проиграли игру !";
+    EXPECT_NE(box.text.find(ToCp1251(sentence)), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("\t" + std::to_string(c.nHumanTotal) + "\t"), std::string::npos);
+    EXPECT_EQ(box.text, std::string(szStatistics));
+
+    EXPECT_EQ(TableState.bCardsOpen, 1);
+    EXPECT_BUTTONS(kNone);
+    EXPECT_EQ(Statistics.nGames, 1);
+    EXPECT_EQ(Statistics.nWins, c.bWin ? 1 : 0);
+    EXPECT_EQ(Statistics.nLosses, c.bWin ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Takes, WholeGameTest, ::testing::Values(
+    GameCase{ 0, 11, false },    // under 16
+    GameCase{ 1, 18, false },    // a computer seat holds 21
+    GameCase{ 2, 21, true },     // 21 wins whatever the others hold
+    GameCase{ 3, 24, false }));  // over 21
+
+TEST_F(ShellTest, YesInTheResultBoxDealsTheNextGameAtOnce)
+{
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    Command(VS_NEWGAME);
+    Command(VS_TAKE);
+    Command(VS_TAKE);
+    Command(VS_PASS);
+    ExpectAnswer(IDYES);
+    Command(VS_OPEN);
+    EXPECT_EQ(Seen().size(), 1u);
+    EXPECT_EQ(Statistics.nGames, 2);
+    EXPECT_EQ(Statistics.nWins, 1);
+    EXPECT_EQ(Statistics.nLosses, 0) << "the decided game is not counted again";
+    EXPECT_EQ(TableState.bCardsOpen, 0);
+    EXPECT_EQ(TableState.bShowScores, 0);
+    EXPECT_EQ(TableState.nCards[SEAT_HUMAN], 2);
+    EXPECT_BUTTONS(kTurn);
+}
+
+// New game from each state of a game: the steps that reach the state, and
+// whether leaving it counts a loss.
+struct StateCase {
+    const char *name;
+    std::vector<int> steps;
+    bool bLossCounted;
+};
+
+class NewGameTest : public UiTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(NewGameTest, DealsAFreshGameAndCountsAnUnfinishedOne)
+{
+    const StateCase &c = GetParam();
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    for (int id : c.steps) {
+        if (id == VS_OPEN)
+            ExpectAnswer(IDNO);
+        Command(id);
+    }
+    STATISTICS before = Statistics;
+    Command(VS_NEWGAME);
+    EXPECT_EQ(Statistics.nGames, before.nGames + 1);
+    EXPECT_EQ(Statistics.nLosses, before.nLosses + (c.bLossCounted ? 1 : 0));
+    EXPECT_EQ(Statistics.nWins, before.nWins);
+    for (int seat = 1; seat <= 4; seat++)
+        EXPECT_EQ(TableState.nCards[seat], 2) << "seat " << seat;
+    EXPECT_EQ(TableState.bNewDeck, 0);
+    EXPECT_EQ(TableState.bShowScores, 0);
+    EXPECT_EQ(TableState.bCardsOpen, 0);
+    EXPECT_BUTTONS(kTurn);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, NewGameTest, ::testing::Values(
+    StateCase{ "NoGameYet", {}, false },
+    StateCase{ "TurnWithTwoCards", { VS_NEWGAME }, true },
+    StateCase{ "TurnWithFiveCards", { VS_NEWGAME, VS_TAKE, VS_TAKE, VS_TAKE }, true },
+    StateCase{ "ComputersHaveDrawn", { VS_NEWGAME, VS_PASS }, true },
+    StateCase{ "CardsOpenAfterNo", { VS_NEWGAME, VS_PASS, VS_OPEN }, false }),
+    [](const ::testing::TestParamInfo<StateCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, StatisticsShowsTheCountersAndLeavesTheTable)
+{
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    Statistics.nGames = 3;
+    Statistics.nWins = 1;
+    Statistics.nLosses = 1;
+    Command(VS_NEWGAME);
+    TableState.szSummaOchkov[SEAT_HUMAN] = 99;   // only a repaint would restore 11
+    ExpectAnswer(IDOK);
+    Command(VS_STAT);
+    ASSERT_EQ(Seen().size(), 1u);
+    EXPECT_EQ(Seen()[0].caption, ToCp1251(u8"Вессарина"));
+    EXPECT_FALSE(Seen()[0].bIcon);
+    const std::string &text = Seen()[0].text;
+    size_t games = text.find(ToCp1251(u8"Всего игр:\t4"));
+    size_t wins = text.find(ToCp1251(u8"Выигрышей:\t1"));
+    size_t losses = text.find(ToCp1251(u8"Проигрышей:\t2"));
+    EXPECT_NE(games, std::string::npos) << text;
+    EXPECT_NE(wins, std::string::npos) << text;
+    EXPECT_NE(losses, std::string::npos) << text;
+    EXPECT_LT(games, wins);
+    EXPECT_LT(wins, losses);
+    EXPECT_EQ(TableState.szSummaOchkov[SEAT_HUMAN], 99) << "Statistics must not repaint";
+    EXPECT_BUTTONS(kTurn);
+}
+
+TEST_F(ShellTest, UnknownCommandChangesNothing)
+{
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    Command(VS_NEWGAME);
+    TABLESTATE before = TableState;
+    EXPECT_EQ(SendMessageA(hwnd, WM_COMMAND, 4, 0), 0);
+    EXPECT_EQ(SendMessageA(hwnd, WM_COMMAND, 108, 0), 0);
+    EXPECT_EQ(memcmp(&before, &TableState, sizeof before), 0);
+    EXPECT_BUTTONS(kTurn);
+}
+
+TEST_F(ShellTest, AcceleratorKeysIssueTheirCommands)
+{
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    MSG msg = { hwnd, WM_KEYDOWN, VK_F2, 0x003C0001, 0, { 0, 0 } };
+    EXPECT_TRUE(TranslateAcceleratorA(hwnd, hAccel, &msg));
+    EXPECT_EQ(Statistics.nGames, 1);
+    EXPECT_BUTTONS(kTurn);
+
+    ExpectAnswer(IDOK);
+    msg.wParam = VK_F3;
+    EXPECT_TRUE(TranslateAcceleratorA(hwnd, hAccel, &msg));
+    EXPECT_EQ(Seen().size(), 1u) << "F3 shows the statistics";
+}
+
+// The exit sequence, reached by the Exit command and by closing the window.
+struct ExitCase {
+    const char *name;
+    bool bByCommand;
+};
+
+class ExitTest : public UiTest, public ::testing::WithParamInterface<ExitCase> {
+protected:
+    void Exit()
+    {
+        if (GetParam().bByCommand)
+            Command(VS_EXIT);
+        else
+            SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    }
+};
+
+TEST_P(ExitTest, SavesTheSettingsFreesTheSkinAndQuits)
+{
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    ASSERT_NE(hSkin, (HMODULE)NULL);
+    Command(VS_NEWGAME);
+    strcpy(Settings.szNames[4], "Test");
+    Settings.nCloak = 5;
+    Exit();
+
+    EXPECT_EQ(hSkin, (HMODULE)NULL);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit message";
+    EXPECT_EQ(msg.wParam, 0u);
+    EXPECT_EQ(IsWindow(hwnd) != 0, GetParam().bByCommand) << "Exit leaves the window to the process end";
+
+    SETTINGS saved = DefaultSettings;
+    STATISTICS stats = { 0, 0, 0 };
+    ASSERT_TRUE(FileExists("vessar.ini"));
+    LoadSettings(saved, stats);
+    EXPECT_STREQ(saved.szNames[4], "Test");
+    EXPECT_EQ(saved.nCloak, 5);
+    EXPECT_EQ(stats.nGames, 1);
+    EXPECT_TRUE(Seen().empty());
+
+    // A paint arriving after the exit sequence must not touch the freed skin.
+    if (IsWindow(hwnd))
+        Repaint();
+}
+
+TEST_P(ExitTest, TellsThePlayerWhenTheSettingsCannotBeWritten)
+{
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    ASSERT_TRUE(CreateDirectoryA("vessar.ini", NULL));   // nothing can replace a folder
+    ExpectAnswer(IDOK);
+    Exit();
+    ASSERT_EQ(Seen().size(), 1u);
+    EXPECT_EQ(Seen()[0].caption, ToCp1251(u8"Вессарина"));
+    EXPECT_TRUE(Seen()[0].bIcon);
+    EXPECT_NE(Seen()[0].text.find("vessar.ini"), std::string::npos) << Seen()[0].text;
+    EXPECT_EQ(hSkin, (HMODULE)NULL) << "the exit still completes";
+    EXPECT_TRUE(QuitPosted());
+    RemoveDirectoryA("vessar.ini");   // so the window's final teardown can save
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ExitTest, ::testing::Values(
+    ExitCase{ "ExitCommand", true }, ExitCase{ "CloseWindow", false }),
+    [](const ::testing::TestParamInfo<ExitCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, MissingSkinIsReportedOnceBeforeTheWindowShowsAndPlayGoesOn)
+{
+    ExpectAnswer(IDOK);
+    CreateWindowNow();
+    ASSERT_EQ(Seen().size(), 1u);
+    EXPECT_EQ(Seen()[0].text, ToCp1251(u8"Не могу загрузить скин"));
+    EXPECT_EQ(Seen()[0].caption, ToCp1251(u8"Вессарина"));
+    EXPECT_TRUE(Seen()[0].bIcon);
+    EXPECT_FALSE(Seen()[0].bOwnerVisible) << "the box comes before the window shows";
+    EXPECT_EQ(hSkin, (HMODULE)NULL);
+
+    Command(VS_NEWGAME);
+    Command(VS_TAKE);
+    Command(VS_PASS);
+    ExpectAnswer(IDNO);
+    Command(VS_OPEN);
+    EXPECT_EQ(Seen().size(), 2u) << "only the result box follows";
+    EXPECT_EQ(Statistics.nGames, 1);
+    EXPECT_EQ(Statistics.nWins + Statistics.nLosses, 1);
+}
+
+TEST_F(ShellTest, SkinIsLoadedWithoutRunningItsCode)
+{
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    EXPECT_NE(hSkin, (HMODULE)NULL);
+    Command(VS_NEWGAME);
+    EXPECT_FALSE(FileExists("skin-code-ran")) << "the skin's entry point ran";
+    HBITMAP h = LoadBitmapA(hSkin, MAKEINTRESOURCEA(2));
+    EXPECT_NE(h, (HBITMAP)NULL) << "its pictures are still there";
+    DeleteObject(h);
+    EXPECT_TRUE(Seen().empty());
+
+    // The mark does appear when the same file is loaded as a library.
+    HMODULE hLib = LoadLibraryA((dir + "\\player.dll").c_str());
+    ASSERT_NE(hLib, (HMODULE)NULL);
+    EXPECT_TRUE(FileExists("skin-code-ran"));
+    FreeLibrary(hLib);
+}
+
+// Paths built from the current directory: a path that does not fit is
+// refused, never cut short.
+struct PathCase {
+    size_t nDirLength;
+    bool   bFits;
+};
+
+class PathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathTest, BuildsOnlyPathsThatFit)
+{
+    const PathCase &c = GetParam();
+    std::string dirName = "C:\\" + std::string(c.nDirLength - 3, 'd');
+    char out[PATH_SIZE];
+    memset(out, 'x', sizeof out);
+    int ok = BuildPathInDir(out, sizeof out, dirName.c_str(), "vessar.hlp");
+    EXPECT_EQ(ok != 0, c.bFits);
+    if (c.bFits)
+        EXPECT_EQ(std::string(out), dirName + "\\vessar.hlp");
+    else
+        EXPECT_STREQ(out, "");
+}
+
+// 248 + 1 + 10 characters and the NUL are exactly 260 bytes.
+INSTANTIATE_TEST_SUITE_P(Lengths, PathTest, ::testing::Values(
+    PathCase{ 3, true }, PathCase{ 200, true }, PathCase{ 248, true },
+    PathCase{ 249, false }, PathCase{ 259, false }, PathCase{ 1000, false }));
+
+TEST(PathRefusal, EmptyDirectoryGivesNoPath)
+{
+    char out[PATH_SIZE] = "junk";
+    EXPECT_EQ(BuildPathInDir(out, sizeof out, "", "player.dll"), 0);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(LoadSkinLibrary(out), (HMODULE)NULL);
+}
+
+}  // namespace

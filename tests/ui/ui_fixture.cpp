@@ -1,0 +1,307 @@
+#include "ui_fixture.h"
+#include <stdio.h>
+#include <string.h>
+#include "game.h"
+#include "settings.h"
+
+static HHOOK hHook;
+static UINT_PTR idAnswerTimer;
+static std::vector<HWND> pendingDialogs;
+static std::vector<HWND> handledDialogs;
+static std::vector<DialogAction> queuedActions;
+static std::vector<SeenDialog> seenDialogs;
+
+// Without a window manager Wine waits two seconds for every destroyed
+// top-level window to be withdrawn. Windows that Wine does not hand to a
+// manager are destroyed at once; this setting applies to this program only
+// and must be in place before the display driver starts.
+static int UnmanagedWindowsUnderWine(void)
+{
+    if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") == NULL)
+        return 0;
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\ui_tests.exe\\X11 Driver",
+                        0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) != ERROR_SUCCESS)
+        return 0;
+    RegSetValueExA(key, "Managed", 0, REG_SZ, (const BYTE *)"N", 2);
+    RegCloseKey(key);
+    return 1;
+}
+static int bUnmanaged = UnmanagedWindowsUnderWine();
+
+static time_t TestClock(void)
+{
+    return (time_t)TEST_DEAL_SECOND;
+}
+
+std::string WinPath(const char *unixPath)
+{
+    std::string out = "Z:";
+    for (const char *p = unixPath; *p; p++)
+        out += (*p == '/') ? '\\' : *p;
+    return out;
+}
+
+std::string SkinPath(const char *name)
+{
+    return WinPath(TEST_SKIN_DIR) + "\\" + name;
+}
+
+std::string DistPath(const char *name)
+{
+    return WinPath(VESSAR_DIST_DIR) + "\\" + name;
+}
+
+bool FileExists(const std::string &path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string ReadFileBytes(const std::string &path)
+{
+    std::string out;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == NULL)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    fclose(f);
+    return out;
+}
+
+// Wine's GetGuiResources is a stub; a handle with a zero high word matches
+// the live object of any generation in that slot.
+int CountGdiObjects(void)
+{
+    int n = 0;
+    for (UINT_PTR i = 1; i <= 0xFFFF; i++)
+        if (GetObjectType((HGDIOBJ)i) != 0)
+            n++;
+    return n;
+}
+
+void PumpMessages(void)
+{
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE)) {
+        if (msg.message == WM_QUIT)
+            return;
+        PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE);
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// A button child with that id: the back chooser's preview static shares id 1
+// with its OK button, so GetDlgItem alone would find the wrong control.
+void ClickButton(HWND dlg, int id)
+{
+    for (HWND w = GetWindow(dlg, GW_CHILD); w != NULL; w = GetWindow(w, GW_HWNDNEXT)) {
+        char cls[32];
+        GetClassNameA(w, cls, sizeof cls);
+        if (GetDlgCtrlID(w) == id && lstrcmpiA(cls, "Button") == 0) {
+            SendMessageA(w, BM_CLICK, 0, 0);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << id << " in the dialog";
+    SendMessageA(dlg, WM_COMMAND, id, 0);
+}
+
+static SeenDialog Describe(HWND dlg)
+{
+    SeenDialog d;
+    char buf[1024];
+    GetWindowTextA(dlg, buf, sizeof buf);
+    d.caption = buf;
+    buf[0] = '\0';
+    GetDlgItemTextA(dlg, 0xFFFF, buf, sizeof buf);
+    d.text = buf;
+    d.bIcon = SendDlgItemMessageA(dlg, 0x0440, STM_GETICON, 0, 0) != 0;
+    HWND owner = GetWindow(dlg, GW_OWNER);
+    d.bOwnerVisible = owner != NULL && IsWindowVisible(owner);
+    return d;
+}
+
+// Runs inside the dialog's own modal loop, once it is up.
+static void CALLBACK AnswerTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(NULL, id);
+    idAnswerTimer = 0;
+    while (!pendingDialogs.empty()) {
+        HWND dlg = pendingDialogs.front();
+        pendingDialogs.erase(pendingDialogs.begin());
+        if (!IsWindow(dlg))
+            continue;
+        seenDialogs.push_back(Describe(dlg));
+        if (queuedActions.empty()) {
+            ADD_FAILURE() << "unexpected dialog \"" << seenDialogs.back().caption << "\": "
+                          << seenDialogs.back().text;
+            SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+            continue;
+        }
+        DialogAction action = queuedActions.front();
+        queuedActions.erase(queuedActions.begin());
+        action(dlg);
+    }
+}
+
+static LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE) {
+        HWND w = (HWND)wParam;
+        char cls[16];
+        GetClassNameA(w, cls, sizeof cls);
+        for (size_t i = 0; i < handledDialogs.size();)
+            if (!IsWindow(handledDialogs[i]))
+                handledDialogs.erase(handledDialogs.begin() + i);
+            else
+                i++;
+        bool known = false;
+        for (HWND h : handledDialogs)
+            known = known || h == w;
+        if (strcmp(cls, "#32770") == 0 && !known) {
+            handledDialogs.push_back(w);
+            pendingDialogs.push_back(w);
+            if (idAnswerTimer == 0)
+                idAnswerTimer = SetTimer(NULL, 0, 1, AnswerTimer);
+        }
+    }
+    return CallNextHookEx(hHook, code, wParam, lParam);
+}
+
+static void RemoveTree(const std::string &path)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string full = path + "\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(full);
+            else
+                DeleteFileA(full.c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+void UiTest::SetUp()
+{
+    static int nDir;
+    char buf[MAX_PATH];
+    GetCurrentDirectoryA(sizeof buf, buf);
+    oldDir = buf;
+    GetTempPathA(sizeof buf, buf);
+    char name[64];
+    snprintf(name, sizeof name, "vessar-ui-%lu-%d", GetCurrentProcessId(), ++nDir);
+    dir = std::string(buf) + name;
+    RemoveTree(dir);   // left over from an earlier run with the same process id
+    ASSERT_TRUE(CreateDirectoryA(dir.c_str(), NULL)) << dir;
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+
+    memset(&TableState, 0, sizeof TableState);
+    TableState.bNewDeck = 1;
+    Settings = DefaultSettings;
+    Statistics.nGames = Statistics.nWins = Statistics.nLosses = 0;
+    hSkin = NULL;
+    SetCardClock(TestClock);
+    seenDialogs.clear();
+    queuedActions.clear();
+    hHook = SetWindowsHookExA(WH_CBT, CbtProc, NULL, GetCurrentThreadId());
+    ASSERT_NE(hHook, (HHOOK)NULL);
+}
+
+void UiTest::TearDown()
+{
+    DestroyNow();
+    PumpMessages();
+    EXPECT_TRUE(queuedActions.empty()) << queuedActions.size() << " expected dialog(s) never came";
+    UnhookWindowsHookEx(hHook);
+    if (idAnswerTimer != 0)
+        KillTimer(NULL, idAnswerTimer);
+    idAnswerTimer = 0;
+    pendingDialogs.clear();
+    SetCardClock(NULL);
+    SetCurrentDirectoryA(oldDir.c_str());
+    RemoveTree(dir);
+}
+
+void UiTest::Expect(DialogAction action)
+{
+    queuedActions.push_back(action);
+}
+
+void UiTest::ExpectAnswer(int id)
+{
+    Expect([id](HWND dlg) { ClickButton(dlg, id); });
+}
+
+const std::vector<SeenDialog> &UiTest::Seen(void)
+{
+    return seenDialogs;
+}
+
+void UiTest::ClearSeen(void)
+{
+    seenDialogs.clear();
+}
+
+void UiTest::UseSkin(const char *dllName)
+{
+    std::string target = dir + "\\player.dll";
+    ASSERT_TRUE(CopyFileA(SkinPath(dllName).c_str(), target.c_str(), FALSE)) << SkinPath(dllName);
+}
+
+void UiTest::CreateWindowNow(void)
+{
+    hwnd = CreateMainWindow(GetModuleHandleA(NULL), SW_SHOWNORMAL);
+    ASSERT_NE(hwnd, (HWND)NULL);
+    PumpMessages();
+}
+
+void UiTest::Command(int id)
+{
+    SendMessageA(hwnd, WM_COMMAND, id, 0);
+}
+
+void UiTest::Repaint(void)
+{
+    SendMessageA(hwnd, WM_PAINT, 0, 0);
+}
+
+void UiTest::DestroyNow(void)
+{
+    if (hwnd != NULL && IsWindow(hwnd))
+        DestroyWindow(hwnd);
+    hwnd = NULL;
+    QuitPosted();
+}
+
+bool UiTest::ButtonEnabled(int id)
+{
+    return IsWindowEnabled(GetDlgItem(hwnd, id)) != 0;
+}
+
+COLORREF UiTest::Pixel(int x, int y)
+{
+    HDC hdc = GetDC(hwnd);
+    COLORREF c = GetPixel(hdc, x, y);
+    ReleaseDC(hwnd, hdc);
+    return c;
+}
+
+bool UiTest::QuitPosted(void)
+{
+    MSG msg;
+    bool found = false;
+    while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE))
+        found = true;
+    return found;
+}

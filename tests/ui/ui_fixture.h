@@ -1,0 +1,64 @@
+// A fixture that runs the real main window in this process: a fresh working
+// directory per test, the engine's records back at their start-up values,
+// the deal of a chosen second, and every message box or dialog answered from
+// inside the test by a WH_CBT hook and a thread timer.
+#ifndef VESSAR_TEST_UI_FIXTURE_H
+#define VESSAR_TEST_UI_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "vessar.h"
+
+// One message box or dialog that came up while a test ran.
+struct SeenDialog {
+    std::string caption;
+    std::string text;          // a message box's text (static 0xFFFF)
+    bool        bIcon;         // a message box showed an icon
+    bool        bOwnerVisible; // its owner window was visible at that moment
+};
+
+typedef std::function<void(HWND)> DialogAction;
+
+// The second whose deal the tests replay: seat 4 holds 2006, 4004, 4002,
+// 3007, 2007 (totals 11, 18, 21, 24); after Pass the computers stand at
+// 19 (2 cards), 21 (3) and 21 (3).
+#define TEST_DEAL_SECOND 1000000000
+
+std::string WinPath(const char *unixPath);      // /a/b -> Z:\a\b
+std::string SkinPath(const char *name);         // a test skin DLL built here
+std::string DistPath(const char *name);         // a file of the game folder
+bool        FileExists(const std::string &path);
+std::string ReadFileBytes(const std::string &path);
+int         CountGdiObjects(void);
+void        PumpMessages(void);
+
+// Press a dialog button the way a click does.
+void ClickButton(HWND dlg, int id);
+
+class UiTest : public ::testing::Test {
+protected:
+    std::string dir, oldDir;
+    HWND hwnd = NULL;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Queue what to do with the next boxes or dialogs, in order of appearance.
+    void Expect(DialogAction action);
+    void ExpectAnswer(int id);            // press button id
+    const std::vector<SeenDialog> &Seen(void);
+    void ClearSeen(void);
+
+    void UseSkin(const char *dllName);    // copy it in as player.dll
+    void CreateWindowNow(void);           // the real CreateMainWindow
+    void Command(int id);                 // WM_COMMAND id, synchronously
+    void Repaint(void);
+    void DestroyNow(void);                // DestroyWindow, quit message eaten
+    bool ButtonEnabled(int id);
+    COLORREF Pixel(int x, int y);         // client coordinates, read back
+    bool QuitPosted(void);                // a WM_QUIT is waiting (and is eaten)
+};
+
+#endif
