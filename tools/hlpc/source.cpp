@@ -216,8 +216,9 @@ void CheckTopics(Reader& r)
         const Topic& t = help.topics[i];
         for (size_t k = 0; k < i; k++)
             if (ContextHash(help.topics[k].id) == ContextHash(t.id))
-                Report(r, t.nLine, "topic %s is already defined on line %d",
-                       t.id.c_str(), help.topics[k].nLine);
+                Report(r, t.nLine, "topic %s is already defined on line %d as %s "
+                       "(WinHelp ignores case)", t.id.c_str(), help.topics[k].nLine,
+                       help.topics[k].id.c_str());
         for (const Paragraph& p : t.paragraphs)
             for (const Run& run : p.runs)
                 if (!run.target.empty() && !TopicExists(help, run.target))
