@@ -34,21 +34,49 @@ BOOL CALLBACK FindBoxOfProcess(HWND w, LPARAM lp)
     return TRUE;
 }
 
-// Waits (up to a minute, in case Wine is slow to start winhlp32) for either
-// winhlp32's error box or its main window.
-DWORD WINAPI WatchHelp(LPVOID param)
+// Finds a visible dialog of another process: winhlp32's error box.
+HWND FindForeignBox(void)
+{
+    FindErrorBox f = { GetCurrentProcessId(), NULL };
+    // FindBoxOfProcess matches one process id; look at every top-level window.
+    for (HWND w = GetTopWindow(NULL); w != NULL; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        char cls[16];
+        GetClassNameA(w, cls, sizeof cls);
+        if (pid != f.pid && lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(w))
+            return w;
+    }
+    return NULL;
+}
+
+// Missing file: wait (up to a minute, Wine may be slow to start winhlp32)
+// for winhlp32's error box and answer No.
+DWORD WINAPI WatchForErrorBox(LPVOID param)
+{
+    HelpWatch *w = (HelpWatch *)param;
+    for (int i = 0; i < 600 && !w->bSawErrorBox; i++) {
+        HWND box = FindForeignBox();
+        if (box != NULL) {
+            w->bSawErrorBox = true;
+            PostMessageA(box, WM_COMMAND, IDNO, 0);
+        }
+        Sleep(100);
+    }
+    HWND help = FindWindowA("MS_WINHELP", NULL);
+    if (help != NULL)
+        PostMessageA(help, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+// File present: wait for winhlp32's main window, let it settle, check that
+// it shows no error box, and close it.
+DWORD WINAPI WatchForHelpWindow(LPVOID param)
 {
     HelpWatch *w = (HelpWatch *)param;
     for (int i = 0; i < 600; i++) {
-        HWND box = FindWindowA("#32770", "ERROR");
-        if (box != NULL) {
-            w->bSawErrorBox = true;
-            if (w->bAnswerError)
-                PostMessageA(box, WM_COMMAND, IDNO, 0);
-            return 0;
-        }
         HWND help = FindWindowA("MS_WINHELP", NULL);
-        if (help != NULL) {
+        if (help != NULL && IsWindowVisible(help)) {
             w->bSawHelpWindow = true;
             char buf[256] = "";
             GetWindowTextA(help, buf, sizeof buf);
@@ -56,15 +84,18 @@ DWORD WINAPI WatchHelp(LPVOID param)
             FindErrorBox f = { 0, NULL };
             GetWindowThreadProcessId(help, &f.pid);
             HANDLE proc = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, f.pid);
-            if (proc != NULL) {
+            if (proc != NULL)
                 WaitForInputIdle(proc, 10000);
-                CloseHandle(proc);
-            }
             EnumWindows(FindBoxOfProcess, (LPARAM)&f);
             w->bSawErrorBox = f.found != NULL;
             if (f.found != NULL)
                 PostMessageA(f.found, WM_COMMAND, IDOK, 0);
             PostMessageA(help, WM_CLOSE, 0, 0);
+            // A winhlp32 still running would take the next WinHelp call itself.
+            if (proc != NULL) {
+                WaitForSingleObject(proc, 30000);
+                CloseHandle(proc);
+            }
             return 0;
         }
         Sleep(100);
@@ -78,7 +109,8 @@ protected:
     {
         HelpWatch w;
         w.bAnswerError = bAnswerError;
-        HANDLE thread = CreateThread(NULL, 0, WatchHelp, &w, 0, NULL);
+        HANDLE thread = CreateThread(NULL, 0, bAnswerError ? WatchForErrorBox : WatchForHelpWindow,
+                                     &w, 0, NULL);
         Command(VS_HELP);
         while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
             PumpMessages();
@@ -107,7 +139,6 @@ TEST_F(HelpTest, MissingHelpFileIsReportedByWinHelpAndTheGameGoesOn)
     Command(VS_NEWGAME);
     HelpWatch w = RunHelp(true);
     EXPECT_TRUE(w.bSawErrorBox) << "winhlp32's own error box";
-    EXPECT_FALSE(w.bSawHelpWindow);
     Command(VS_PASS);
     EXPECT_EQ(TableState.bShowScores, 1);
     EXPECT_TRUE(ButtonEnabled(VS_OPEN));

@@ -271,3 +271,25 @@ TEST_F(PaintTest, NoSkinMeansNoPicturesAndNoFurtherMessage)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintTest, GameFoldersSkinDrawsAllThreePictures)
+{
+    std::string source = DistPath("player.dll");
+    ASSERT_TRUE(FileExists(source)) << source << " is missing";
+    ASSERT_TRUE(CopyFileA(source.c_str(), (dir + "\\player.dll").c_str(), FALSE));
+    CreateWindowNow();
+    Command(VS_NEWGAME);
+    EXPECT_TRUE(Seen().empty()) << "neither load nor paint reports a missing picture";
+    Pixels shot = CaptureClient(hwnd);
+    for (int n = 1; n <= 3; n++) {
+        int x = 110 + 165 * (n - 1);
+        int bare = 0;
+        for (DWORD v : Crop(shot, RECT{ x, 120, x + 80, 225 }).px)
+            bare += v == kGreen;
+        EXPECT_LT(bare, 80 * 105) << "picture " << n << " is not drawn";
+    }
+}
+
+}  // namespace
