@@ -196,26 +196,39 @@ static int FindColour(Rgb* palette, int* count, Rgb c)
     return (*count)++;
 }
 
+// deflate.cpp: a zlib stream of n bytes; returns its length.
 long Deflate(const unsigned char* in, long n, unsigned char* out);
+
+// One filter byte (none) and one palette index per pixel, row by row;
+// returns the length, or -1 if the picture has more than 256 colours.
+static long IndexPixels(const Picture* p, unsigned char* raw, Rgb* palette, int* count)
+{
+    long n = 0;
+    for (int y = 0; y < p->h; y++) {
+        raw[n++] = 0;
+        for (int x = 0; x < p->w; x++) {
+            int i = FindColour(palette, count, p->px[y][x]);
+            if (i < 0)
+                return -1;
+            raw[n++] = (unsigned char)i;
+        }
+    }
+    return n;
+}
 
 bool WritePng(const char* path, const Picture* p)
 {
-    static unsigned char raw[kSheetMaxH * (kSheetMaxW + 1)];
-    static unsigned char packed[kSheetMaxH * (kSheetMaxW + 1) + 65536];
-    static unsigned char file[kSheetMaxH * (kSheetMaxW + 1) + 70000];
+    // no code of the fixed tables is longer than 9 bits a byte
+    const long kRaw = (long)kSheetMaxH * (kSheetMaxW + 1);
+    static unsigned char raw[kRaw];
+    static unsigned char packed[kRaw / 8 * 9 + 1024];
+    static unsigned char file[kRaw / 8 * 9 + 4096];
     Rgb palette[256];
     int count = 0;
-    long n = 0;
-    for (int y = 0; y < p->h; y++) {
-        raw[n++] = 0;     // no filter
-        for (int x = 0; x < p->w; x++) {
-            int i = FindColour(palette, &count, p->px[y][x]);
-            if (i < 0) {
-                fprintf(stderr, "cardart: the contact sheet has more than 256 colours\n");
-                return false;
-            }
-            raw[n++] = (unsigned char)i;
-        }
+    long n = IndexPixels(p, raw, palette, &count);
+    if (n < 0) {
+        fprintf(stderr, "cardart: the contact sheet has more than 256 colours\n");
+        return false;
     }
     Bytes b = {file, 0};
     static const unsigned char signature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
@@ -225,7 +238,7 @@ bool WritePng(const char* path, const Picture* p)
     Bytes h = {head, 0};
     PutBE32(&h, p->w);
     PutBE32(&h, p->h);
-    Put8(&h, 8); Put8(&h, 3); Put8(&h, 0); Put8(&h, 0); Put8(&h, 0);
+    Put8(&h, 8); Put8(&h, 3); Put8(&h, 0); Put8(&h, 0); Put8(&h, 0);   // 8-bit indices
     PutChunk(&b, "IHDR", head, 13);
     unsigned char plte[768];
     for (int i = 0; i < count; i++) {
