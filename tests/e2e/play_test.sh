@@ -50,7 +50,11 @@ game_exe=$(winpath "$work/vessar.exe")
 game_pid=$!
 
 read -r ox oy cw ch < <(probe window 60000) || true
-[ -n "${ch:-}" ] || fail "the main window \"Вессарина\" did not appear"
+if [ -z "${ch:-}" ]; then
+    # A box during start-up (no skin, say) holds the window back.
+    text=$(probe box 0 | iconv -f CP1251 -t UTF-8)
+    fail "the main window \"Вессарина\" did not appear${text:+; a box says: $text}"
+fi
 echo "client area at ($ox, $oy), $cw x $ch"
 [ "$cw" -ge 602 ] && [ "$ch" -ge 427 ] || fail "the client area $cw x $ch is too small for the table"
 probe nobox || fail "a message box is up at start-up: $(probe box 0 | iconv -f CP1251 -t UTF-8)"
