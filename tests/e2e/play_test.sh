@@ -165,13 +165,14 @@ hand_total() {   # n, cards...
     echo "$sum"
 }
 
-# Rectangles right of or below each hand of n cards, green when no card
+# Rectangles right of or below each hand of n cards (for the human, above
+# the line of its total), green when no card
 # beyond the n-th lies there.
 beyond() {   # n1 n2 n3 n4
     echo "30,$((100 + 30 * ($1 - 1) + 96)),71,$((410 - 100 - 30 * ($1 - 1) - 96))"
     echo "$((235 + 30 * ($2 - 1) + 71)),20,$((515 - 235 - 30 * ($2 - 1) - 71)),96"
     echo "530,$((100 + 30 * ($3 - 1) + 96)),71,$((410 - 100 - 30 * ($3 - 1) - 96))"
-    echo "$((235 + 30 * ($4 - 1) + 71)),330,$((430 - 235 - 30 * ($4 - 1) - 71)),97"
+    echo "$((235 + 30 * ($4 - 1) + 71)),330,$((430 - 235 - 30 * ($4 - 1) - 71)),85"
 }
 
 # ---- before the first game: only the green table and the buttons ----
