@@ -172,39 +172,11 @@ static LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(hHook, code, wParam, lParam);
 }
 
-static void RemoveTree(const std::string &path)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string full = path + "\\" + name;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(full);
-            else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
 void UiTest::SetUp()
 {
-    static int nDir;
-    char buf[MAX_PATH];
-    GetCurrentDirectoryA(sizeof buf, buf);
-    oldDir = buf;
-    GetTempPathA(sizeof buf, buf);
-    char name[64];
-    snprintf(name, sizeof name, "vessar-ui-%lu-%d", GetCurrentProcessId(), ++nDir);
-    dir = std::string(buf) + name;
-    RemoveTree(dir);   // left over from an earlier run with the same process id
-    ASSERT_TRUE(CreateDirectoryA(dir.c_str(), NULL)) << dir;
-    ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+    ScratchDir::SetUp();
+    if (HasFatalFailure())
+        return;
 
     memset(&TableState, 0, sizeof TableState);
     TableState.bNewDeck = 1;
@@ -229,8 +201,7 @@ void UiTest::TearDown()
     idAnswerTimer = 0;
     pendingDialogs.clear();
     SetCardClock(NULL);
-    SetCurrentDirectoryA(oldDir.c_str());
-    RemoveTree(dir);
+    ScratchDir::TearDown();
 }
 
 void UiTest::Expect(DialogAction action)

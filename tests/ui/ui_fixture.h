@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "scratch_dir.h"
 #include "vessar.h"
 
 // One message box or dialog that came up while a test ran.
@@ -37,9 +38,8 @@ void        PumpMessages(void);
 // Press a dialog button the way a click does.
 void ClickButton(HWND dlg, int id);
 
-class UiTest : public ::testing::Test {
+class UiTest : public ScratchDir {
 protected:
-    std::string dir, oldDir;
     HWND hwnd = NULL;
 
     void SetUp() override;
