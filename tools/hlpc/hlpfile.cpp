@@ -7,21 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bytes.h"
 #include "topic.h"
 
 namespace {
-
-typedef std::vector<uint8_t> Bytes;
-
-void Put8(Bytes& b, unsigned v) { b.push_back((uint8_t)v); }
-void Put16(Bytes& b, unsigned v) { Put8(b, v); Put8(b, v >> 8); }
-void Put32(Bytes& b, uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
-void PutBytes(Bytes& b, const Bytes& v) { b.insert(b.end(), v.begin(), v.end()); }
-void PutText(Bytes& b, const std::string& s)
-{
-    b.insert(b.end(), s.begin(), s.end());
-    b.push_back(0);
-}
 
 void PutPadded(Bytes& b, const char* sz, size_t n)
 {

@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <string>
 
+#include "bytes.h"
 #include "hlpfile.h"
 
 namespace {
-
-typedef std::vector<uint8_t> Bytes;
 
 const uint32_t NONE = 0xFFFFFFFF;
 const uint32_t BLOCK_DATA = 4096 - 12;
@@ -27,10 +26,6 @@ struct Record {
     int nTopic;        // source topic, or the count for the end marker
     uint32_t nLinear;  // offset in the block data area
 };
-
-void Put8(Bytes& b, unsigned v) { b.push_back((uint8_t)v); }
-void Put16(Bytes& b, unsigned v) { Put8(b, v); Put8(b, v >> 8); }
-void Put32(Bytes& b, uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
 
 void PutCompressedUShort(Bytes& b, unsigned v)
 {
@@ -65,9 +60,8 @@ int SpaceAbove(const Paragraph& p)
 void EncodeRuns(const Paragraph& p, Bytes& commands, Bytes& texts)
 {
     auto command = [&](const std::string& s, const Bytes& c) {
-        texts.insert(texts.end(), s.begin(), s.end());
-        texts.push_back(0);
-        commands.insert(commands.end(), c.begin(), c.end());
+        PutText(texts, s);
+        PutBytes(commands, c);
     };
     int nFont = -1;
     std::string cur;
@@ -103,7 +97,7 @@ bool TextRecord(const Paragraph& p, Record& r)
     Bytes format = {0x00, 0x80, 0x00, 0x00};   // fixed bytes, paragraph id 0
     Put16(format, 0x0002);                     // only "space above" follows
     PutCompressedShort(format, SpaceAbove(p));
-    format.insert(format.end(), commands.begin(), commands.end());
+    PutBytes(format, commands);
     if (format.size() + RECORD_HEADER + 4 > BLOCK_DATA || r.data2.size() > 0x7FFF) {
         int nLine = p.runs.empty() ? 0 : p.runs[0].nLine;
         fprintf(stderr, "hlpc: the paragraph on line %d is too long\n", nLine);
@@ -111,7 +105,7 @@ bool TextRecord(const Paragraph& p, Record& r)
     }
     Put16(r.data1, (format.size() + 0x4000) * 2);   // TopicSize, short form
     PutCompressedUShort(r.data1, r.data2.size());   // TopicLength
-    r.data1.insert(r.data1.end(), format.begin(), format.end());
+    PutBytes(r.data1, format);
     return true;
 }
 
@@ -128,9 +122,7 @@ bool CollectRecords(const HelpSource& help, std::vector<Record>& recs)
     for (int i = 0; i <= nTopics; i++) {
         Record header = {TYPE_TOPIC, Bytes(28, 0), Bytes(), i, 0};
         if (i < nTopics)
-            header.data2.assign(help.topics[i].title.begin(), help.topics[i].title.end());
-        if (i < nTopics)
-            header.data2.push_back(0);
+            PutText(header.data2, help.topics[i].title);
         recs.push_back(header);
         if (i == nTopics)
             break;
@@ -212,8 +204,8 @@ void WriteRecord(const std::vector<Record>& recs, size_t i, Bytes& area)
     Put32(b, i + 1 < recs.size() ? TopicPos(recs[i + 1].nLinear) : NONE);
     Put32(b, RECORD_HEADER + r.data1.size());
     Put8(b, r.nType);
-    b.insert(b.end(), r.data1.begin(), r.data1.end());
-    b.insert(b.end(), r.data2.begin(), r.data2.end());
+    PutBytes(b, r.data1);
+    PutBytes(b, r.data2);
     std::copy(b.begin(), b.end(), area.begin() + r.nLinear);
 }
 
