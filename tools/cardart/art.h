@@ -42,8 +42,8 @@ const int kPortraitW = 80;
 const int kPortraitH = 105;
 void DrawPortrait(Canvas* c, int seat);
 
-// icon.cpp: the program's icon at 32 or 16 pixels; `mask` is set where
-// the icon is transparent.
+// icon.cpp: the program's icon at 32 or 16 pixels; `transparent` is set
+// where the icon is transparent.
 void DrawIcon(Canvas* c, Mask* transparent, int size);
 
 #endif

@@ -1,21 +1,32 @@
 // A small zlib stream for the contact sheet: one block of fixed Huffman
 // codes over a greedy LZ77 search. The sheet is mostly long runs of a few
 // colours, which this packs well enough.
-#include <string.h>
+#include "deflate.h"
 
 struct BitOut {
     unsigned char* out;
     long n;
+    long capacity;
+    bool full;          // a byte did not fit and was dropped
     unsigned long acc;
     int bits;
 };
+
+static void PutByte(BitOut* b, unsigned v)
+{
+    if (b->n == b->capacity) {
+        b->full = true;
+        return;
+    }
+    b->out[b->n++] = (unsigned char)v;
+}
 
 static void PutBits(BitOut* b, unsigned long v, int count)
 {
     b->acc |= v << b->bits;
     b->bits += count;
     while (b->bits >= 8) {
-        b->out[b->n++] = (unsigned char)(b->acc & 0xFF);
+        PutByte(b, b->acc & 0xFF);
         b->acc >>= 8;
         b->bits -= 8;
     }
@@ -116,9 +127,9 @@ static unsigned long Adler32(const unsigned char* p, long n)
     return (b << 16) | a;
 }
 
-long Deflate(const unsigned char* in, long n, unsigned char* out)
+long Deflate(const unsigned char* in, long n, unsigned char* out, long capacity)
 {
-    BitOut b = {out, 0, 0, 0};
+    BitOut b = {out, 0, capacity, false, 0, 0};
     for (int i = 0; i < kHashSize; i++)
         sHead[i] = -1;
     PutBits(&b, 0x78, 8);
@@ -142,6 +153,6 @@ long Deflate(const unsigned char* in, long n, unsigned char* out)
         PutBits(&b, 0, 8 - b.bits);
     unsigned long adler = Adler32(in, n);
     for (int s = 24; s >= 0; s -= 8)
-        out[b.n++] = (unsigned char)((adler >> s) & 0xFF);
-    return b.n;
+        PutByte(&b, (adler >> s) & 0xFF);
+    return b.full ? -1 : b.n;
 }

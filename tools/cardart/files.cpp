@@ -1,15 +1,32 @@
 #include "files.h"
 
 #include <stdio.h>
-#include <string.h>
 
-// Little-endian output into a byte buffer the caller sizes generously.
+#include "deflate.h"
+
+// Little-endian output into a fixed buffer. A byte past the capacity is
+// dropped and marks the buffer, and a marked buffer is never saved.
 struct Bytes {
     unsigned char* data;
     long size;
+    long capacity;
+    bool overflow;
 };
 
-static void Put8(Bytes* b, unsigned v) { b->data[b->size++] = (unsigned char)v; }
+static Bytes Buffer(unsigned char* data, long capacity)
+{
+    Bytes b = {data, 0, capacity, false};
+    return b;
+}
+
+static void Put8(Bytes* b, unsigned v)
+{
+    if (b->size == b->capacity) {
+        b->overflow = true;
+        return;
+    }
+    b->data[b->size++] = (unsigned char)v;
+}
 static void Put16(Bytes* b, unsigned v) { Put8(b, v & 0xFF); Put8(b, v >> 8); }
 static void Put32(Bytes* b, unsigned long v) { Put16(b, v & 0xFFFF); Put16(b, (v >> 16) & 0xFFFF); }
 static void PutBE32(Bytes* b, unsigned long v)
@@ -20,6 +37,10 @@ static void PutBE32(Bytes* b, unsigned long v)
 
 static bool SaveBytes(const char* path, const Bytes* b)
 {
+    if (b->overflow) {
+        fprintf(stderr, "cardart: %s does not fit its buffer\n", path);
+        return false;
+    }
     FILE* f = fopen(path, "wb");
     if (!f) {
         fprintf(stderr, "cardart: cannot write %s\n", path);
@@ -56,7 +77,6 @@ static void PutRgbQuad(Bytes* b, Rgb c) { Put8(b, c.b); Put8(b, c.g); Put8(b, c.
 static void PutPixels(Bytes* b, const Canvas* c, int bits)
 {
     for (int y = c->h - 1; y >= 0; y--) {
-        long start = b->size;
         unsigned acc = 0;
         int n = 0;
         for (int x = 0; x < c->w; x++) {
@@ -67,7 +87,7 @@ static void PutPixels(Bytes* b, const Canvas* c, int bits)
         }
         if (n > 0)
             Put8(b, acc << (8 - n));
-        while (b->size - start < RowBytes(c->w, bits))
+        for (long i = ((long)c->w * bits + 7) / 8; i < RowBytes(c->w, bits); i++)
             Put8(b, 0);
     }
 }
@@ -75,7 +95,7 @@ static void PutPixels(Bytes* b, const Canvas* c, int bits)
 static bool WriteBmp(const char* path, const Canvas* c, int bits, const Rgb* palette)
 {
     static unsigned char buf[kMaxSide * kMaxSide + 1024];
-    Bytes b = {buf, 0};
+    Bytes b = Buffer(buf, sizeof buf);
     int colours = 1 << bits;
     long image = RowBytes(c->w, bits) * c->h;
     long offset = 14 + 40 + 4L * colours;
@@ -151,7 +171,7 @@ bool WriteIcon(const char* path, const Canvas* big, const Mask* bigMask,
                const Canvas* small, const Mask* smallMask)
 {
     static unsigned char buf[8192];
-    Bytes b = {buf, 0};
+    Bytes b = Buffer(buf, sizeof buf);
     Put16(&b, 0);
     Put16(&b, 1);
     Put16(&b, 2);
@@ -180,9 +200,10 @@ static void PutChunk(Bytes* b, const char* type, const unsigned char* data, long
     long start = b->size;
     for (int i = 0; i < 4; i++)
         Put8(b, type[i]);
-    memcpy(b->data + b->size, data, n);
-    b->size += n;
-    PutBE32(b, Crc32(b->data + start, n + 4, 0));
+    for (long i = 0; i < n; i++)
+        Put8(b, data[i]);
+    if (!b->overflow)
+        PutBE32(b, Crc32(b->data + start, n + 4, 0));
 }
 
 static int FindColour(Rgb* palette, int* count, Rgb c)
@@ -196,58 +217,60 @@ static int FindColour(Rgb* palette, int* count, Rgb c)
     return (*count)++;
 }
 
-// deflate.cpp: a zlib stream of n bytes; returns its length.
-long Deflate(const unsigned char* in, long n, unsigned char* out);
-
 // One filter byte (none) and one palette index per pixel, row by row;
-// returns the length, or -1 if the picture has more than 256 colours.
-static long IndexPixels(const Picture* p, unsigned char* raw, Rgb* palette, int* count)
+// false if the picture has more than 256 colours.
+static bool IndexPixels(const Picture* p, Bytes* raw, Rgb* palette, int* count)
 {
-    long n = 0;
     for (int y = 0; y < p->h; y++) {
-        raw[n++] = 0;
+        Put8(raw, 0);
         for (int x = 0; x < p->w; x++) {
             int i = FindColour(palette, count, p->px[y][x]);
             if (i < 0)
-                return -1;
-            raw[n++] = (unsigned char)i;
+                return false;
+            Put8(raw, i);
         }
     }
-    return n;
+    return true;
 }
 
 bool WritePng(const char* path, const Picture* p)
 {
     // no code of the fixed tables is longer than 9 bits a byte
     const long kRaw = (long)kSheetMaxH * (kSheetMaxW + 1);
-    static unsigned char raw[kRaw];
+    static unsigned char rawBuf[kRaw];
     static unsigned char packed[kRaw / 8 * 9 + 1024];
     static unsigned char file[kRaw / 8 * 9 + 4096];
     Rgb palette[256];
     int count = 0;
-    long n = IndexPixels(p, raw, palette, &count);
-    if (n < 0) {
+    Bytes raw = Buffer(rawBuf, sizeof rawBuf);
+    if (!IndexPixels(p, &raw, palette, &count)) {
         fprintf(stderr, "cardart: the contact sheet has more than 256 colours\n");
         return false;
     }
-    Bytes b = {file, 0};
+    long nPacked = raw.overflow ? -1 : Deflate(raw.data, raw.size, packed, sizeof packed);
+    if (nPacked < 0) {
+        fprintf(stderr, "cardart: the contact sheet does not fit its buffers\n");
+        return false;
+    }
+    Bytes b = Buffer(file, sizeof file);
     static const unsigned char signature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
     for (int i = 0; i < 8; i++)
         Put8(&b, signature[i]);
     unsigned char head[13];
-    Bytes h = {head, 0};
+    Bytes h = Buffer(head, sizeof head);
     PutBE32(&h, p->w);
     PutBE32(&h, p->h);
     Put8(&h, 8); Put8(&h, 3); Put8(&h, 0); Put8(&h, 0); Put8(&h, 0);   // 8-bit indices
-    PutChunk(&b, "IHDR", head, 13);
+    PutChunk(&b, "IHDR", head, h.size);
     unsigned char plte[768];
+    Bytes pal = Buffer(plte, sizeof plte);
     for (int i = 0; i < count; i++) {
-        plte[3 * i] = palette[i].r;
-        plte[3 * i + 1] = palette[i].g;
-        plte[3 * i + 2] = palette[i].b;
+        Put8(&pal, palette[i].r);
+        Put8(&pal, palette[i].g);
+        Put8(&pal, palette[i].b);
     }
-    PutChunk(&b, "PLTE", plte, 3L * count);
-    PutChunk(&b, "IDAT", packed, Deflate(raw, n, packed));
+    PutChunk(&b, "PLTE", plte, pal.size);
+    PutChunk(&b, "IDAT", packed, nPacked);
     PutChunk(&b, "IEND", packed, 0);
     return SaveBytes(path, &b);
 }
