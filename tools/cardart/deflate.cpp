@@ -3,30 +3,19 @@
 // colours, which this packs well enough.
 #include "deflate.h"
 
+// Deflate's bits go least significant first into each byte.
 struct BitOut {
-    unsigned char* out;
-    long n;
-    long capacity;
-    bool full;          // a byte did not fit and was dropped
+    Bytes* out;
     unsigned long acc;
     int bits;
 };
-
-static void PutByte(BitOut* b, unsigned v)
-{
-    if (b->n == b->capacity) {
-        b->full = true;
-        return;
-    }
-    b->out[b->n++] = (unsigned char)v;
-}
 
 static void PutBits(BitOut* b, unsigned long v, int count)
 {
     b->acc |= v << b->bits;
     b->bits += count;
     while (b->bits >= 8) {
-        PutByte(b, b->acc & 0xFF);
+        Put8(b->out, b->acc & 0xFF);
         b->acc >>= 8;
         b->bits -= 8;
     }
@@ -127,9 +116,9 @@ static unsigned long Adler32(const unsigned char* p, long n)
     return (b << 16) | a;
 }
 
-long Deflate(const unsigned char* in, long n, unsigned char* out, long capacity)
+bool Deflate(const unsigned char* in, long n, Bytes* out)
 {
-    BitOut b = {out, 0, capacity, false, 0, 0};
+    BitOut b = {out, 0, 0};
     for (int i = 0; i < kHashSize; i++)
         sHead[i] = -1;
     PutBits(&b, 0x78, 8);
@@ -151,8 +140,6 @@ long Deflate(const unsigned char* in, long n, unsigned char* out, long capacity)
     PutSymbol(&b, 256);
     if (b.bits > 0)
         PutBits(&b, 0, 8 - b.bits);
-    unsigned long adler = Adler32(in, n);
-    for (int s = 24; s >= 0; s -= 8)
-        PutByte(&b, (adler >> s) & 0xFF);
-    return b.full ? -1 : b.n;
+    PutBE32(out, Adler32(in, n));
+    return !out->overflow;
 }

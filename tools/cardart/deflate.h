@@ -2,8 +2,10 @@
 #ifndef CARDART_DEFLATE_H
 #define CARDART_DEFLATE_H
 
-// Packs the n bytes at `in` into one zlib stream at `out`, which holds
-// `capacity` bytes. Returns the stream's length, or -1 when it does not fit.
-long Deflate(const unsigned char* in, long n, unsigned char* out, long capacity);
+#include "bytes.h"
+
+// Appends the n bytes at `in`, packed as one zlib stream, to `out`.
+// Returns false when the stream does not fit (out->overflow is then set).
+bool Deflate(const unsigned char* in, long n, Bytes* out);
 
 #endif

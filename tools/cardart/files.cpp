@@ -2,38 +2,8 @@
 
 #include <stdio.h>
 
+#include "bytes.h"
 #include "deflate.h"
-
-// Little-endian output into a fixed buffer. A byte past the capacity is
-// dropped and marks the buffer, and a marked buffer is never saved.
-struct Bytes {
-    unsigned char* data;
-    long size;
-    long capacity;
-    bool overflow;
-};
-
-static Bytes Buffer(unsigned char* data, long capacity)
-{
-    Bytes b = {data, 0, capacity, false};
-    return b;
-}
-
-static void Put8(Bytes* b, unsigned v)
-{
-    if (b->size == b->capacity) {
-        b->overflow = true;
-        return;
-    }
-    b->data[b->size++] = (unsigned char)v;
-}
-static void Put16(Bytes* b, unsigned v) { Put8(b, v & 0xFF); Put8(b, v >> 8); }
-static void Put32(Bytes* b, unsigned long v) { Put16(b, v & 0xFFFF); Put16(b, (v >> 16) & 0xFFFF); }
-static void PutBE32(Bytes* b, unsigned long v)
-{
-    Put8(b, (v >> 24) & 0xFF); Put8(b, (v >> 16) & 0xFF);
-    Put8(b, (v >> 8) & 0xFF);  Put8(b, v & 0xFF);
-}
 
 static bool SaveBytes(const char* path, const Bytes* b)
 {
@@ -238,7 +208,7 @@ bool WritePng(const char* path, const Picture* p)
     // no code of the fixed tables is longer than 9 bits a byte
     const long kRaw = (long)kSheetMaxH * (kSheetMaxW + 1);
     static unsigned char rawBuf[kRaw];
-    static unsigned char packed[kRaw / 8 * 9 + 1024];
+    static unsigned char packedBuf[kRaw / 8 * 9 + 1024];
     static unsigned char file[kRaw / 8 * 9 + 4096];
     Rgb palette[256];
     int count = 0;
@@ -247,8 +217,8 @@ bool WritePng(const char* path, const Picture* p)
         fprintf(stderr, "cardart: the contact sheet has more than 256 colours\n");
         return false;
     }
-    long nPacked = raw.overflow ? -1 : Deflate(raw.data, raw.size, packed, sizeof packed);
-    if (nPacked < 0) {
+    Bytes packed = Buffer(packedBuf, sizeof packedBuf);
+    if (raw.overflow || !Deflate(raw.data, raw.size, &packed)) {
         fprintf(stderr, "cardart: the contact sheet does not fit its buffers\n");
         return false;
     }
@@ -270,7 +240,7 @@ bool WritePng(const char* path, const Picture* p)
         Put8(&pal, palette[i].b);
     }
     PutChunk(&b, "PLTE", plte, pal.size);
-    PutChunk(&b, "IDAT", packed, nPacked);
-    PutChunk(&b, "IEND", packed, 0);
+    PutChunk(&b, "IDAT", packed.data, packed.size);
+    PutChunk(&b, "IEND", packed.data, 0);
     return SaveBytes(path, &b);
 }
