@@ -99,7 +99,7 @@ int LoadSettings(SETTINGS &settings, STATISTICS &stats)
     if (f == NULL)
         return nStatus;
     for (int seat = 1; seat <= 4; seat++) {
-        char name[NAME_SIZE];
+        char name[NAME_SIZE] = "";      // no stray bytes after the NUL
         if (!ReadNameLine(f, name))
             break;
         memcpy(settings.szNames[seat], name, sizeof name);
