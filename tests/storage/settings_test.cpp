@@ -1,8 +1,8 @@
 #include <string.h>
-#include <algorithm>
 #include "settings.h"
 #include "../common/cp1251.h"
 #include "../common/scratch_dir.h"
+#include "folder_entries.h"
 
 typedef ScratchDir SettingsFile;
 
@@ -133,43 +133,6 @@ TEST_F(SettingsFile, SavingReplacesALongerOldFileCompletely)
     ASSERT_TRUE(SaveSettings(s, st));
     EXPECT_EQ(ReadFile(SETTINGS_FILE),
               ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n2\r\n1\r\n0"));
-}
-
-// Everything in the current folder but "." and "..", sorted.
-static std::vector<std::string> FolderEntries(void)
-{
-    std::vector<std::string> names;
-#ifdef _WIN32
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA("*", &found);
-    if (h != INVALID_HANDLE_VALUE) {
-        do
-            names.push_back(found.cFileName);
-        while (FindNextFileA(h, &found));
-        FindClose(h);
-    }
-#else
-    DIR *d = opendir(".");
-    if (d != NULL) {
-        while (struct dirent *e = readdir(d))
-            names.push_back(e->d_name);
-        closedir(d);
-    }
-#endif
-    std::vector<std::string> out;
-    for (const std::string &n : names)
-        if (n != "." && n != "..")
-            out.push_back(n);
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-static std::string Joined(const std::vector<std::string> &names)
-{
-    std::string s;
-    for (const std::string &n : names)
-        s += (s.empty() ? "" : ", ") + n;
-    return s;
 }
 
 TEST_F(SettingsFile, ReportsWhetherTheFileWasThere)
