@@ -1,9 +1,22 @@
-// The one platform-dependent step of saving: putting a completely written
-// file in place of the old one, so a reader sees either the old or the new.
+// The platform-dependent steps of reading and saving the settings file:
+// waiting out a file held open elsewhere, creating the new file under a name
+// of its own, and putting it in place of the old one, so that a reader sees
+// either the old or the new.
 #ifndef VESSAR_REPLACE_FILE_H
 #define VESSAR_REPLACE_FILE_H
 
 #include <stdio.h>
+
+// The pause between two attempts at a file that another program holds open.
+void PauseBeforeRetry(void);
+
+// Creates name for writing in binary mode, only if nothing of that name
+// exists yet; NULL if something does or it cannot be created.
+FILE *CreateNewFile(const char *name);
+
+// A number that no other running process has: keeps the temporary names of
+// two programs saving at once apart.
+unsigned long ProcessNumber(void);
 
 // Pushes what was written to an open file through to the disk; false on failure.
 bool FlushFileToDisk(FILE *f);

@@ -1,6 +1,28 @@
+#include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 #include "replace_file.h"
+
+void PauseBeforeRetry(void)
+{
+    usleep(50 * 1000);
+}
+
+FILE *CreateNewFile(const char *name)
+{
+    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0)
+        return NULL;
+    FILE *f = fdopen(fd, "wb");
+    if (f == NULL)
+        close(fd);
+    return f;
+}
+
+unsigned long ProcessNumber(void)
+{
+    return (unsigned long)getpid();
+}
 
 bool FlushFileToDisk(FILE *f)
 {

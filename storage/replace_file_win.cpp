@@ -1,7 +1,30 @@
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include "replace_file.h"
+
+void PauseBeforeRetry(void)
+{
+    Sleep(50);
+}
+
+FILE *CreateNewFile(const char *name)
+{
+    int fd = _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0)
+        return NULL;
+    FILE *f = _fdopen(fd, "wb");
+    if (f == NULL)
+        _close(fd);
+    return f;
+}
+
+unsigned long ProcessNumber(void)
+{
+    return GetCurrentProcessId();
+}
 
 bool FlushFileToDisk(FILE *f)
 {
@@ -18,7 +41,7 @@ bool ReplaceFileAtomic(const char *source, const char *target)
             return true;
         if (GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_SHARING_VIOLATION)
             return false;
-        Sleep(50);
+        PauseBeforeRetry();
     }
     return false;
 }

@@ -3,13 +3,15 @@
 // The file is read and written in binary mode with the CR LF handled here,
 // so its bytes are the same whichever system wrote it.
 #include <ctype.h>
+#include <errno.h>
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include "settings.h"
 #include "replace_file.h"
 
-#define SETTINGS_TEMP_FILE "vessar.ini.tmp"
+#define OPEN_ATTEMPTS   10    // about half a second for a file held open elsewhere
+#define TEMP_ATTEMPTS   16    // names tried for the new file before giving up
 
 const SETTINGS DefaultSettings = {
     { "", "Гурвон", "Мелитак", "Тарвиль", "Игрок" }, 1
@@ -67,13 +69,37 @@ static bool ReadNumber(FILE *f, int32_t *value)
     return true;
 }
 
-void LoadSettings(SETTINGS &settings, STATISTICS &stats)
+// A virus scanner, a backup or an editor may hold the file open without
+// sharing for a moment: wait that out. Only a file that is not there at all
+// is the silent first run.
+static FILE *OpenSettingsFile(int *pnStatus)
 {
-    FILE *f = fopen(SETTINGS_FILE, "rb");
+    for (int attempt = 1; ; attempt++) {
+        FILE *f = fopen(SETTINGS_FILE, "rb");
+        if (f != NULL) {
+            *pnStatus = SETTINGS_READ;
+            return f;
+        }
+        if (errno == ENOENT) {
+            *pnStatus = SETTINGS_NO_FILE;
+            return NULL;
+        }
+        if (attempt == OPEN_ATTEMPTS) {
+            *pnStatus = SETTINGS_UNREADABLE;
+            return NULL;
+        }
+        PauseBeforeRetry();
+    }
+}
+
+int LoadSettings(SETTINGS &settings, STATISTICS &stats)
+{
+    int nStatus;
+    FILE *f = OpenSettingsFile(&nStatus);
     if (f == NULL)
-        return;
+        return nStatus;
     for (int seat = 1; seat <= 4; seat++) {
-        char name[NAME_SIZE];
+        char name[NAME_SIZE] = "";      // no stray bytes after the NUL
         if (!ReadNameLine(f, name))
             break;
         memcpy(settings.szNames[seat], name, sizeof name);
@@ -87,6 +113,7 @@ void LoadSettings(SETTINGS &settings, STATISTICS &stats)
         *numbers[i] = value;
     }
     fclose(f);
+    return SETTINGS_READ;
 }
 
 // The whole file as it goes to disk; returns its length.
@@ -99,8 +126,24 @@ static int FormatSettings(char *text, size_t size, const SETTINGS &settings,
                     (int)stats.nGames, (int)stats.nWins, (int)stats.nLosses);
 }
 
+// The new file under a name no other save uses, in the same folder so the
+// replace is a rename: "vessar.ini.<process>-<n>.tmp". A name that is taken
+// (a leftover of a save that was cut off, even a folder) is passed over.
+static FILE *CreateTempFile(char *name, size_t size)
+{
+    static unsigned nSave;
+    for (int attempt = 0; attempt < TEMP_ATTEMPTS; attempt++) {
+        snprintf(name, size, "%s.%lu-%u.tmp", SETTINGS_FILE, ProcessNumber(), ++nSave);
+        FILE *f = CreateNewFile(name);
+        if (f != NULL)
+            return f;
+    }
+    return NULL;
+}
+
 // The new file is written beside the old one and put in its place only once
-// it is complete on disk: a crash or a full disk midway leaves the old file.
+// it is complete on disk: a crash or a full disk midway leaves the old file,
+// and of two programs saving at once the later replace leaves its whole file.
 bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats)
 {
     char text[4 * (NAME_SIZE + 2) + 4 * 16];
@@ -108,14 +151,15 @@ bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats)
     if (length < 0 || (size_t)length >= sizeof text)
         return false;
 
-    FILE *f = fopen(SETTINGS_TEMP_FILE, "wb");
+    char szTemp[64];
+    FILE *f = CreateTempFile(szTemp, sizeof szTemp);
     if (f == NULL)
         return false;
     bool bWritten = fwrite(text, 1, (size_t)length, f) == (size_t)length;
     bWritten = FlushFileToDisk(f) && bWritten;
     bWritten = (fclose(f) == 0) && bWritten;
-    if (bWritten && ReplaceFileAtomic(SETTINGS_TEMP_FILE, SETTINGS_FILE))
+    if (bWritten && ReplaceFileAtomic(szTemp, SETTINGS_FILE))
         return true;
-    remove(SETTINGS_TEMP_FILE);
+    remove(szTemp);
     return false;
 }

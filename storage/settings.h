@@ -20,7 +20,12 @@ extern STATISTICS Statistics;
 
 extern const SETTINGS DefaultSettings;
 
-void LoadSettings(SETTINGS &settings, STATISTICS &stats);
+// What LoadSettings found.
+#define SETTINGS_READ        0    // the file was read (all of it or what it holds)
+#define SETTINGS_NO_FILE     1    // there is no file: the first run
+#define SETTINGS_UNREADABLE  2    // the file is there but could not be opened
+
+int  LoadSettings(SETTINGS &settings, STATISTICS &stats);
 bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats);
 
 #endif

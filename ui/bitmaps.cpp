@@ -22,6 +22,59 @@ HBITMAP LoadBitmapResource(int id)
     return hBitmap;
 }
 
+// A back number from a hand-edited settings file may name a face (1001 is
+// the six of spades): outside 1..12 it names no bitmap at all.
+int BackBitmapId(int nCloak)
+{
+    return nCloak >= CLOAK_FIRST && nCloak <= CLOAK_LAST ? nCloak : 0;
+}
+
+// Skin pictures are shown at 80x105, but loading one makes a screen bitmap
+// of its full size at every paint: a replaced player.dll with a picture of
+// 30,000 x 30,000 would hold the window for seconds. A picture over 1,024 x
+// 1,024 pixels (4 MB at 32 bits), or with a side over 4,096, counts as one
+// that cannot be loaded.
+#define SKIN_MAX_SIDE    4096
+#define SKIN_MAX_PIXELS  (1024LL * 1024)
+
+// Whether a bitmap resource's header (BITMAPCOREHEADER, or BITMAPINFOHEADER
+// and its later forms) describes a picture within those bounds.
+int BitmapHeaderFits(const void *data, DWORD size)
+{
+    if (data == NULL || size < sizeof(BITMAPCOREHEADER))
+        return 0;
+    DWORD headerSize = *(const DWORD *)data;
+    long long w, h;
+    if (headerSize == sizeof(BITMAPCOREHEADER)) {
+        const BITMAPCOREHEADER *core = (const BITMAPCOREHEADER *)data;
+        w = core->bcWidth;
+        h = core->bcHeight;
+    } else if (headerSize >= 16 && headerSize <= size) {
+        const BITMAPINFOHEADER *info = (const BITMAPINFOHEADER *)data;
+        w = info->biWidth;
+        h = info->biHeight;
+    } else {
+        return 0;
+    }
+    if (h < 0)
+        h = -h;      // a top-down picture
+    return w > 0 && h > 0 && w <= SKIN_MAX_SIDE && h <= SKIN_MAX_SIDE && w * h <= SKIN_MAX_PIXELS;
+}
+
+// Skin picture n, read from the library's resource data (it is mapped as
+// data) and loaded only when its size is within bounds; otherwise none.
+HBITMAP LoadSkinPicture(HMODULE hModule, int n)
+{
+    HRSRC hRes = FindResourceA(hModule, MAKEINTRESOURCEA(n), (LPCSTR)RT_BITMAP);
+    if (hRes == NULL)
+        return NULL;
+    HGLOBAL hData = LoadResource(hModule, hRes);
+    const void *data = hData != NULL ? LockResource(hData) : NULL;
+    if (!BitmapHeaderFits(data, SizeofResource(hModule, hRes)))
+        return NULL;
+    return LoadBitmapA(hModule, MAKEINTRESOURCEA(n));
+}
+
 void DrawBitmapResource(HDC hdc, int x, int y, int id)
 {
     HBITMAP hBitmap = LoadBitmapResource(id);

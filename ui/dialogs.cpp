@@ -2,9 +2,6 @@
 #include "vessar.h"
 #include "settings.h"
 
-#define CLOAK_FIRST 1
-#define CLOAK_LAST  12
-
 int  nCloakSaved;
 HWND hCloakPreview;
 HWND hCloakScroll;
@@ -15,7 +12,7 @@ static const int nNameSeat[4]  = { 4, 3, 1, 2 };
 
 static void ShowCloakPreview(void)
 {
-    RefreshBitmapInWindow(hCloakPreview, LoadBitmapResource(Settings.nCloak));
+    RefreshBitmapInWindow(hCloakPreview, LoadBitmapResource(BackBitmapId(Settings.nCloak)));
 }
 
 // A step left tests only the lower bound and a step right only the upper,

@@ -43,7 +43,7 @@ static void DrawRightAligned(HDC hdc, const char *text, int right, int top)
 static void DrawSeat(HDC hdc, int seat, int x, int y, int bColumn, int bFaceUp)
 {
     for (int i = 1; i <= TableState.nCards[seat] && i <= MAX_CARDS; i++) {
-        int id = bFaceUp ? TableState.Hand[seat][i] : Settings.nCloak;
+        int id = bFaceUp ? TableState.Hand[seat][i] : BackBitmapId(Settings.nCloak);
         int step = CARD_STEP * (i - 1);
         DrawBitmapResource(hdc, bColumn ? x : x + step, bColumn ? y + step : y, id);
     }
@@ -103,7 +103,7 @@ static void DrawHumanTotal(HDC hdc)
 int DrawSkinPictures(HMODULE hSkinLib, HDC hdc)
 {
     for (int n = 1; n <= 3; n++) {
-        HBITMAP hBitmap = LoadBitmapA(hSkinLib, MAKEINTRESOURCEA(n));
+        HBITMAP hBitmap = LoadSkinPicture(hSkinLib, n);
         if (hBitmap == NULL)
             return 0;
         HBITMAP hCopy = StretchBitmap(hBitmap, 80, 105);

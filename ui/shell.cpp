@@ -1,5 +1,6 @@
 // The main window: its class, creation and placement, the window procedure,
-// start-up and exit work and the dispatch of the ten commands.
+// start-up and exit work, the session end, the dispatch of the ten commands
+// and the play buttons' states.
 #include <string.h>
 #include "vessar.h"
 #include "game.h"
@@ -16,13 +17,33 @@ HWND       hButton[4];
 HACCEL     hAccel;
 int        bSkinReported;
 
-static const char szButtonText[3][32] = { "Взять еще", "Передать ход", "Открыть карты" };
-static const POINT ptButton[4] = { { 0, 0 }, { 185, 240 }, { 305, 240 }, { 245, 270 } };
+// The play buttons by command id (slot 0 unused): caption, place, and the
+// engine's rule for when that command may run, which also enables the button.
+typedef struct tagPLAYBUTTON {
+    char szText[32];
+    int  x, y;
+    int  (*pfnAllowed)(void);
+} PLAYBUTTON;
+
+static const PLAYBUTTON PlayButton[4] = {
+    { "", 0, 0, NULL },
+    { "Взять еще", 185, 240, CanTake },
+    { "Передать ход", 305, 240, CanPass },
+    { "Открыть карты", 245, 270, CanOpen },
+};
 static const char szHelpFile[] = "vessar.hlp";
 static const char szSkinFile[] = "player.dll";
 static const char szSkinFailed[] = "Не могу загрузить скин";
 static const char szSaveFailed[] =
     "Не могу записать файл vessar.ini.\nИмена игроков, рубашка и статистика этой игры не сохранены.";
+static const char szLoadFailed[] =
+    "Не могу прочитать файл vessar.ini.\n"
+    "Игра пойдет с начальными именами, рубашкой и статистикой, а файл останется как был: "
+    "эта игра в него не запишется.";
+
+// The settings file was there but could not be read: it still holds the
+// player's names and statistics, so this run never writes over it.
+static int bKeepSettingsFile;
 
 // Created once; the class keeps using it for as long as the program runs.
 static HBRUSH hTableBrush;
@@ -94,14 +115,25 @@ HMODULE LoadSkinLibrary(const char *path)
     return h;
 }
 
-static void CreatePlayButtons(HWND hwnd)
+// Every play button takes its state from the rule of its command. Without
+// bEnable only buttons that are no longer allowed change: Pass brings the
+// open button up only once the computers' totals are on the table.
+static void UpdatePlayButtons(int bEnable)
 {
     for (int id = VS_TAKE; id <= VS_OPEN; id++) {
-        hButton[id] = CreateWindowExA(0, "button", szButtonText[id - 1], WS_CHILD | WS_VISIBLE,
-                                      ptButton[id].x, ptButton[id].y, 120, 30,
-                                      hwnd, (HMENU)(INT_PTR)id, hInst, NULL);
-        EnableWindow(hButton[id], FALSE);
+        int bAllowed = PlayButton[id].pfnAllowed();
+        if (!bAllowed || bEnable)
+            EnableWindow(hButton[id], bAllowed);
     }
+}
+
+static void CreatePlayButtons(HWND hwnd)
+{
+    for (int id = VS_TAKE; id <= VS_OPEN; id++)
+        hButton[id] = CreateWindowExA(0, "button", PlayButton[id].szText, WS_CHILD | WS_VISIBLE,
+                                      PlayButton[id].x, PlayButton[id].y, 120, 30,
+                                      hwnd, (HMENU)(INT_PTR)id, hInst, NULL);
+    UpdatePlayButtons(TRUE);
 }
 
 static void OnCreate(HWND hwnd)
@@ -120,7 +152,9 @@ static void OnCreate(HWND hwnd)
         strcpy(szHelpPath, szHelpFile);
 
     CreatePlayButtons(hwnd);
-    LoadSettings(Settings, Statistics);
+    bKeepSettingsFile = LoadSettings(Settings, Statistics) == SETTINGS_UNREADABLE;
+    if (bKeepSettingsFile)
+        MessageBoxA(hwnd, szLoadFailed, szCaption, MB_ICONERROR);
 
     char szSkinPath[PATH_SIZE];
     BuildPathInDir(szSkinPath, sizeof(szSkinPath), szDir, szSkinFile);
@@ -130,10 +164,19 @@ static void OnCreate(HWND hwnd)
         MessageBoxA(hwnd, szSkinFailed, szCaption, MB_ICONERROR);
 }
 
+// bTell: a failed save may be reported; not while the session ends, where
+// a box would hold up the shutdown.
+static void SaveAtExit(HWND hwnd, int bTell)
+{
+    if (bKeepSettingsFile)
+        return;
+    if (!SaveSettings(Settings, Statistics) && bTell)
+        MessageBoxA(hwnd, szSaveFailed, szCaption, MB_ICONERROR);
+}
+
 static void OnDestroy(HWND hwnd)
 {
-    if (!SaveSettings(Settings, Statistics))
-        MessageBoxA(hwnd, szSaveFailed, szCaption, MB_ICONERROR);
+    SaveAtExit(hwnd, TRUE);
     if (hSkin != NULL) {
         FreeLibrary(hSkin);
         // A paint may still arrive before the loop ends; it must not draw
@@ -148,29 +191,35 @@ static void Repaint(HWND hwnd)
     SendMessageA(hwnd, WM_PAINT, 0, 0);
 }
 
+// The three play commands check their own rule: another program can post
+// them to the window whatever the buttons show.
 static void OnTake(HWND hwnd)
 {
+    if (!CanTake())
+        return;
     TakeAnotherCard();
-    if (TableState.nCards[SEAT_HUMAN] > 4)
-        EnableWindow(hButton[VS_TAKE], FALSE);
+    UpdatePlayButtons(TRUE);
     Repaint(hwnd);
 }
 
 static void OnPass(HWND hwnd)
 {
-    EnableWindow(hButton[VS_TAKE], FALSE);
-    EnableWindow(hButton[VS_PASS], FALSE);
+    if (!CanPass())
+        return;
     PassTurn();
+    UpdatePlayButtons(FALSE);
     Repaint(hwnd);
-    EnableWindow(hButton[VS_OPEN], TRUE);
+    UpdatePlayButtons(TRUE);
 }
 
 static void OnOpen(HWND hwnd)
 {
+    if (!CanOpen())
+        return;
     OpenCards();
     int bWin = DecideOutcome(TableState.szSummaOchkov);
     RecordOutcome(Statistics, bWin);
-    EnableWindow(hButton[VS_OPEN], FALSE);
+    UpdatePlayButtons(TRUE);
     Repaint(hwnd);
     ComposeResultText(bWin, Settings.szNames, TableState.szSummaOchkov);
     if (MessageBoxA(hwnd, szStatistics, szCaption, MB_YESNO) == IDYES)
@@ -181,9 +230,7 @@ static void OnNewGame(HWND hwnd)
 {
     CountNewGame(Statistics);
     StartGame();
-    EnableWindow(hButton[VS_TAKE], TRUE);
-    EnableWindow(hButton[VS_PASS], TRUE);
-    EnableWindow(hButton[VS_OPEN], FALSE);
+    UpdatePlayButtons(TRUE);
     Repaint(hwnd);
 }
 
@@ -227,6 +274,13 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         OnDestroy(hwnd);
+        return 0;
+    case WM_ENDSESSION:
+        // The session really ends (a log-off or shutdown): the process goes
+        // without a WM_DESTROY, so save now. An unfinished game is already
+        // counted in the games, as at a normal exit.
+        if (wParam)
+            SaveAtExit(hwnd, FALSE);
         return 0;
     case WM_PAINT:
         return PaintTable(hwnd);

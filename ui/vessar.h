@@ -10,6 +10,8 @@
 #define WINDOW_CX    640
 #define WINDOW_CY    480
 #define PATH_SIZE    260
+#define CLOAK_FIRST  1            // the card backs are bitmaps 1..12
+#define CLOAK_LAST   12
 
 // shell.cpp
 extern HINSTANCE hInst;
@@ -36,6 +38,9 @@ void    DrawColumnText(HDC hdc, const char *text, int left, int bottom);
 // bitmaps.cpp
 void    DrawBitmap(HDC hdc, int x, int y, HBITMAP hBitmap);
 HBITMAP LoadBitmapResource(int id);
+int     BackBitmapId(int nCloak);
+int     BitmapHeaderFits(const void *data, DWORD size);
+HBITMAP LoadSkinPicture(HMODULE hModule, int n);
 void    DrawBitmapResource(HDC hdc, int x, int y, int id);
 HBITMAP StretchBitmap(HBITMAP hBitmap, int width, int height);
 void    DrawBitmapCentered(HDC hdc, HBITMAP hBitmap, int cx, int cy);

@@ -2,6 +2,7 @@
 #include "settings.h"
 #include "../common/cp1251.h"
 #include "../common/scratch_dir.h"
+#include "folder_entries.h"
 
 typedef ScratchDir SettingsFile;
 
@@ -134,13 +135,59 @@ TEST_F(SettingsFile, SavingReplacesALongerOldFileCompletely)
               ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n2\r\n1\r\n0"));
 }
 
-TEST_F(SettingsFile, FailedSaveLeavesTheOldFileAsItWas)
+TEST_F(SettingsFile, ReportsWhetherTheFileWasThere)
 {
-    WriteFile(SETTINGS_FILE, kDefaultFile);
-    MakeDir("vessar.ini.tmp");      // the new file cannot be created
+    SETTINGS s = DefaultSettings;
+    STATISTICS st = { 0, 0, 0 };
+    EXPECT_EQ(LoadSettings(s, st), SETTINGS_NO_FILE);
+    WriteFile(SETTINGS_FILE, "");
+    EXPECT_EQ(LoadSettings(s, st), SETTINGS_READ) << "an empty file is a file";
+    WriteFile(SETTINGS_FILE, "a\r\nb\r\nc\r\nd\r\n2\r\n3\r\n1\r\n1");
+    EXPECT_EQ(LoadSettings(s, st), SETTINGS_READ);
+    EXPECT_STREQ(s.szNames[4], "d");
+}
+
+TEST_F(SettingsFile, FailedSaveLeavesWhatWasThereAndNoTemporaryFile)
+{
+    MakeDir(SETTINGS_FILE);      // nothing can be renamed over a folder with a file in it
+    WriteFile(SETTINGS_FILE "/inside", "kept");
     STATISTICS st = { 9, 9, 0 };
     EXPECT_FALSE(SaveSettings(DefaultSettings, st));
-    EXPECT_EQ(ReadFile(SETTINGS_FILE), kDefaultFile);
+    EXPECT_EQ(ReadFile(SETTINGS_FILE "/inside"), "kept");
+    EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE);
+}
+
+TEST_F(SettingsFile, SavingLeavesOnlyTheSettingsFile)
+{
+    STATISTICS st = { 1, 0, 0 };
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(SaveSettings(DefaultSettings, st));
+    EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE);
+}
+
+// What an earlier program under the old fixed temporary name, or a cut-off
+// save, may have left behind must not stop saving.
+TEST_F(SettingsFile, LeftoverTemporaryFilesDoNotBlockSaving)
+{
+    WriteFile(SETTINGS_FILE, kDefaultFile);
+    MakeDir("vessar.ini.tmp");
+    WriteFile("vessar.ini.1-1.tmp", "half a fi");
+#ifdef _WIN32
+    ASSERT_TRUE(SetFileAttributesA("vessar.ini.1-1.tmp", FILE_ATTRIBUTE_READONLY));
+#else
+    ASSERT_EQ(chmod("vessar.ini.1-1.tmp", 0444), 0);
+#endif
+    SETTINGS s = DefaultSettings;
+    strcpy(s.szNames[4], "Ann");
+    STATISTICS st = { 3, 2, 1 };
+    ASSERT_TRUE(SaveSettings(s, st));
+    EXPECT_EQ(ReadFile(SETTINGS_FILE),
+              ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n3\r\n2\r\n1"));
+    EXPECT_EQ(Joined(FolderEntries()), "vessar.ini, vessar.ini.1-1.tmp, vessar.ini.tmp")
+        << "the leftovers are not ours to remove";
+#ifdef _WIN32
+    SetFileAttributesA("vessar.ini.1-1.tmp", FILE_ATTRIBUTE_NORMAL);
+#endif
 }
 
 #ifdef _WIN32
@@ -153,6 +200,43 @@ TEST_F(SettingsFile, FileHeldOpenElsewhereIsNotReplacedAndNotLost)
     EXPECT_FALSE(SaveSettings(DefaultSettings, st));
     CloseHandle(h);
     EXPECT_EQ(ReadFile(SETTINGS_FILE), kDefaultFile);
-    EXPECT_FALSE(Exists("vessar.ini.tmp"));
+    EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE) << "the new file is removed again";
+}
+
+TEST_F(SettingsFile, FileHeldOpenElsewhereIsReportedUnreadableAndChangesNothing)
+{
+    WriteFile(SETTINGS_FILE, "a\r\nb\r\nc\r\nd\r\n2\r\n3\r\n1\r\n1");
+    HANDLE h = CreateFileA(SETTINGS_FILE, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SETTINGS s = DefaultSettings;
+    STATISTICS st = { 0, 0, 0 };
+    EXPECT_EQ(LoadSettings(s, st), SETTINGS_UNREADABLE);
+    CloseHandle(h);
+    EXPECT_EQ(memcmp(&s, &DefaultSettings, sizeof s), 0);
+    EXPECT_EQ(st.nGames | st.nWins | st.nLosses, 0);
+}
+
+static DWORD WINAPI CloseAfterAMoment(LPVOID handle)
+{
+    Sleep(20);
+    CloseHandle((HANDLE)handle);
+    return 0;
+}
+
+// A scanner that lets go within the retries: the file is read after all.
+TEST_F(SettingsFile, FileLetGoOfWhileLoadingIsRead)
+{
+    WriteFile(SETTINGS_FILE, "a\r\nb\r\nc\r\nd\r\n2\r\n3\r\n1\r\n1");
+    HANDLE h = CreateFileA(SETTINGS_FILE, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    HANDLE thread = CreateThread(NULL, 0, CloseAfterAMoment, h, 0, NULL);
+    ASSERT_NE(thread, (HANDLE)NULL);
+    SETTINGS s = DefaultSettings;
+    STATISTICS st = { 0, 0, 0 };
+    EXPECT_EQ(LoadSettings(s, st), SETTINGS_READ);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_STREQ(s.szNames[1], "a");
+    EXPECT_EQ(st.nGames, 3);
 }
 #endif
