@@ -39,11 +39,14 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-HlpcResult RunHlpc(const std::string& source, const std::string& output)
+HlpcResult RunHlpc(const std::string& source, const std::string& output,
+                   const std::string& html)
 {
     std::string log = output + ".log";
-    std::string command = std::string("'") + HLPC_PATH + "' '" + source + "' '" +
-                          output + "' 2>'" + log + "'";
+    std::string command = std::string("'") + HLPC_PATH + "' '" + source + "' '" + output + "'";
+    if (!html.empty())
+        command += " '" + html + "'";
+    command += " 2>'" + log + "'";
     int nStatus = std::system(command.c_str());
     HlpcResult r;
     r.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;

@@ -14,4 +14,6 @@ std::string MakeScratchDir();
 void WriteTextFile(const std::string& path, const std::string& text);
 std::vector<uint8_t> ReadBinaryFile(const std::string& path);
 bool FileExists(const std::string& path);
-HlpcResult RunHlpc(const std::string& source, const std::string& output);
+// Runs hlpc SOURCE OUTPUT, or hlpc SOURCE OUTPUT HTML when html is given.
+HlpcResult RunHlpc(const std::string& source, const std::string& output,
+                   const std::string& html = "");

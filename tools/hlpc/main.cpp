@@ -1,9 +1,11 @@
-// hlpc: the help compiler. Usage: hlpc SOURCE OUTPUT
+// hlpc: the help compiler. Usage: hlpc SOURCE OUTPUT [HTML]
 // Reads a help source (help/vessar.txt describes the syntax) and writes a
-// Windows Help 4.0 file. The output is replaced only when all went well.
+// Windows Help 4.0 file and, when asked, the same help as one HTML page.
+// An output is replaced only when all went well.
 #include <cstdio>
 
 #include "hlpfile.h"
+#include "htmlfile.h"
 #include "source.h"
 
 static bool WriteFile(const char* szPath, const std::vector<uint8_t>& file)
@@ -25,13 +27,15 @@ static bool WriteFile(const char* szPath, const std::vector<uint8_t>& file)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: hlpc SOURCE OUTPUT\n");
+    if (argc != 3 && argc != 4) {
+        fprintf(stderr, "usage: hlpc SOURCE OUTPUT [HTML]\n");
         return 2;
     }
     HelpSource help;
     std::vector<uint8_t> file;
     if (!ReadHelpSource(argv[1], help) || !BuildHelpFile(help, file))
         return 1;
-    return WriteFile(argv[2], file) ? 0 : 1;
+    if (!WriteFile(argv[2], file))
+        return 1;
+    return argc == 4 && !WriteFile(argv[3], BuildHtmlPage(help)) ? 1 : 0;
 }

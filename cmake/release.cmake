@@ -1,0 +1,58 @@
+# The portable folder, its install rules and the release zip. Windows tree
+# only; included at the end of the top-level CMakeLists.txt.
+#
+# The folder ${VESSAR_DIST_DIR} holds exactly what a player gets: the
+# stripped vessar.exe, player.dll, vessar.hlp, vessar.htm and readme.txt.
+# The debug information of vessar.exe goes to ${VESSAR_SYMBOLS_DIR}, and
+# the shipped exe names it (with its checksum) in a .gnu_debuglink section.
+
+set(shipped_exe ${VESSAR_DIST_DIR}/vessar.exe)
+set(shipped_dll ${VESSAR_DIST_DIR}/player.dll)
+set(exe_debug ${VESSAR_SYMBOLS_DIR}/vessar.exe.debug)
+
+# objcopy writes the time of day into a PE header unless SOURCE_DATE_EPOCH
+# says otherwise; 0 is what the linker writes with --no-insert-timestamp.
+set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
+add_custom_command(
+    OUTPUT ${shipped_exe} ${exe_debug}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VESSAR_DIST_DIR} ${VESSAR_SYMBOLS_DIR}
+    COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE:vessar> ${exe_debug}
+    COMMAND ${objcopy} --strip-all --add-gnu-debuglink=${exe_debug}
+            $<TARGET_FILE:vessar> ${shipped_exe}
+    DEPENDS vessar
+    COMMENT "Stripping vessar.exe into the portable folder"
+    VERBATIM)
+add_custom_command(
+    OUTPUT ${shipped_dll}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VESSAR_DIST_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:player> ${shipped_dll}
+    DEPENDS player
+    VERBATIM)
+add_custom_target(vessar_dist ALL DEPENDS ${shipped_exe} ${exe_debug} ${shipped_dll})
+add_dependencies(vessar_dist vessar_help vessar_readme)
+
+set(VESSAR_SHIPPED_FILES ${shipped_exe} ${shipped_dll} ${VESSAR_HELP_FILE}
+    ${VESSAR_HELP_PAGE} ${VESSAR_README})
+
+# cmake --install puts the portable folder's files, and only those, into
+# the prefix.
+install(FILES ${VESSAR_SHIPPED_FILES} DESTINATION .
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# The zip: one top folder vessarina-<version>/ with the same files, in
+# this order, each dated the release date. zipfiles writes it rather than
+# CPack: CPack's ZIP generator (libarchive) stores every file's owner and
+# inode change time, and takes the files in directory order, so two builds
+# would never give the same bytes.
+set(VESSAR_ZIP_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win32.zip)
+set(VESSAR_ZIP ${CMAKE_BINARY_DIR}/package/${VESSAR_ZIP_NAME})
+add_custom_command(
+    OUTPUT ${VESSAR_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package
+    COMMAND ${VESSAR_ZIPFILES} ${VESSAR_ZIP} ${PROJECT_NAME}-${PROJECT_VERSION}
+            ${VESSAR_RELEASE_DATE} ${VESSAR_SHIPPED_FILES}
+    DEPENDS host_tools ${VESSAR_ZIPFILES} ${VESSAR_SHIPPED_FILES}
+    COMMENT "Zipping the portable folder into ${VESSAR_ZIP_NAME}"
+    VERBATIM)
+add_custom_target(vessar_zip ALL DEPENDS ${VESSAR_ZIP})
+add_dependencies(vessar_zip vessar_dist)

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Two clean release builds of the same sources, copied into two different
+# folders and built one after the other with the release command, give the
+# same bytes for every shipped file, the debug file and the zip; and so does
+# the build tree that runs this check, so the zip its tests played is the
+# zip that is released.
+# Usage: reproducible.sh SOURCE_DIR WORK_DIR THIS_TREE_DIST THIS_TREE_ZIP
+set -uo pipefail
+src=$1 work=$2 this_dist=$3 this_zip=$4
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The sources as a fresh clone has them (tracked and new files, not build/).
+copy_sources() {   # target folder
+    mkdir -p "$1"
+    if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+        (cd "$src" && git ls-files -z --cached --others --exclude-standard |
+            xargs -0 cp --parents -t "$1") || return 1
+    else
+        (cd "$src" && tar --exclude=./build -cf - .) | (cd "$1" && tar -xf -) || return 1
+    fi
+}
+
+release() {   # name of the copy; prints where its release lies
+    local copy="$work/$1/vessarina"
+    copy_sources "$copy" || fail "cannot copy the sources into $copy"
+    echo "== release build in $copy" >&2
+    "$copy/scripts/release" >"$work/$1.log" 2>&1 || {
+        tail -n 40 "$work/$1.log" >&2
+        fail "the release command failed in $copy (log: $work/$1.log)"
+    }
+    echo "$copy/build"
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+a=$(release first) || exit 1
+sleep 2    # a later second: any time that leaks into a file shows
+b=$(release second-build-elsewhere) || exit 1
+
+zip_name=$(basename "$this_zip")
+sums() {   # build folder of a copy, or "this"
+    local dist zip debug
+    if [ "$1" = this ]; then
+        dist=$this_dist zip=$this_zip
+    else
+        dist=$1/release-win/dist/vessar zip=$1/release/$zip_name
+    fi
+    for f in vessar.exe player.dll vessar.hlp vessar.htm readme.txt; do
+        sha256sum < "$dist/$f" | sed "s/ .*/  $f/"
+    done
+    sha256sum < "$zip" | sed "s/ .*/  $zip_name/"
+}
+sums "$a" > "$work/first.sums"
+sums "$b" > "$work/second.sums"
+sums this > "$work/this.sums"
+cat "$work/first.sums"
+
+cmp -s "$work/first.sums" "$work/second.sums" ||
+    fail "two release builds differ:$(diff "$work/first.sums" "$work/second.sums")"
+cmp -s "$a/release/vessar.exe.debug" "$b/release/vessar.exe.debug" ||
+    fail "the two debug files differ"
+cmp -s "$a/release/SHA256SUMS" "$b/release/SHA256SUMS" || fail "the two SHA256SUMS differ"
+grep -q "^$(sed -n "s/  $zip_name\$//p" "$work/first.sums")  $zip_name\$" "$a/release/SHA256SUMS" ||
+    fail "SHA256SUMS does not hold the zip's checksum: $(cat "$a/release/SHA256SUMS")"
+cmp -s "$work/first.sums" "$work/this.sums" ||
+    fail "the release differs from this tree's build:$(diff "$work/first.sums" "$work/this.sums")"
+echo "two release builds and this tree give the same bytes"
+rm -rf "$work"
