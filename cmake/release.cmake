@@ -56,3 +56,16 @@ add_custom_command(
     VERBATIM)
 add_custom_target(vessar_zip ALL DEPENDS ${VESSAR_ZIP})
 add_dependencies(vessar_zip vessar_dist)
+
+# cpack -G ZIP (run in this tree) packs the same files under the same top
+# folder, compressed; its entries carry the build machine's file times and
+# owners, so the zip that is released is the one above.
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win32)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/cpack)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_PACKAGING_INSTALL_PREFIX /${PROJECT_NAME}-${PROJECT_VERSION})
+set(CPACK_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
+include(CPack)

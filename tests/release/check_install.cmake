@@ -1,13 +1,14 @@
 # cmake --install puts exactly the shipped files into a prefix, and the zip
 # holds the same files, byte for byte, in one top folder and in the order
 # a player sees them listed.
+# cpack -G ZIP gives the same files under the same top folder.
 # Run as: cmake -DBUILD_DIR=... -DZIP=... -DTOP=vessarina-<version>
-#               -DSCRATCH=... -DFILES="a|b|..." -P check_install.cmake
+#               -DSCRATCH=... -DFILES="a|b|..." -DCPACK=... -P check_install.cmake
 cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" FILES "${FILES}")
 set(faults "")
 file(REMOVE_RECURSE ${SCRATCH})
-file(MAKE_DIRECTORY ${SCRATCH}/prefix ${SCRATCH}/unzipped)
+file(MAKE_DIRECTORY ${SCRATCH}/prefix ${SCRATCH}/unzipped ${SCRATCH}/cpack-unzipped)
 
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${SCRATCH}/prefix
                 OUTPUT_QUIET RESULT_VARIABLE rc)
@@ -23,6 +24,25 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP} OUTPUT_VARIABLE listin
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cannot list ${ZIP}")
 endif()
+
+execute_process(COMMAND ${CPACK} -G ZIP --config ${BUILD_DIR}/CPackConfig.cmake -B ${SCRATCH}/cpack
+                OUTPUT_QUIET RESULT_VARIABLE rc)
+file(GLOB cpack_zip ${SCRATCH}/cpack/*.zip)
+if(NOT rc EQUAL 0 OR NOT cpack_zip)
+    message(FATAL_ERROR "cpack -G ZIP in ${BUILD_DIR} made no zip")
+endif()
+get_filename_component(zip_name ${ZIP} NAME)
+get_filename_component(cpack_name ${cpack_zip} NAME)
+if(NOT cpack_name STREQUAL zip_name)
+    list(APPEND faults "cpack made ${cpack_name}, the release zip is ${zip_name}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${cpack_zip}
+                WORKING_DIRECTORY ${SCRATCH}/cpack-unzipped RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot unpack ${cpack_zip}")
+endif()
+file(GLOB_RECURSE cpacked RELATIVE ${SCRATCH}/cpack-unzipped ${SCRATCH}/cpack-unzipped/*)
+list(SORT cpacked)
 
 set(expected_installed "")
 set(expected_zipped "")
@@ -40,6 +60,12 @@ if(NOT installed STREQUAL sorted_expected)
     list(APPEND faults "cmake --install put [${installed}], expected [${sorted_expected}]")
 endif()
 
+set(sorted_zipped ${expected_zipped})
+list(SORT sorted_zipped)
+if(NOT cpacked STREQUAL sorted_zipped)
+    list(APPEND faults "cpack's zip holds [${cpacked}], expected [${sorted_zipped}]")
+endif()
+
 string(STRIP "${listing}" listing)
 string(REPLACE "\n" ";" zipped "${listing}")
 if(NOT zipped STREQUAL expected_zipped)
@@ -48,7 +74,8 @@ endif()
 
 foreach(file IN LISTS FILES)
     get_filename_component(name ${file} NAME)
-    foreach(copy ${SCRATCH}/prefix/${name} ${SCRATCH}/unzipped/${TOP}/${name})
+    foreach(copy ${SCRATCH}/prefix/${name} ${SCRATCH}/unzipped/${TOP}/${name}
+                 ${SCRATCH}/cpack-unzipped/${TOP}/${name})
         execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${file} ${copy}
                         RESULT_VARIABLE differ OUTPUT_QUIET ERROR_QUIET)
         if(NOT differ EQUAL 0)
