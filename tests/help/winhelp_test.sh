@@ -7,11 +7,11 @@
 # prefix; scripts/test provides both.
 # Usage: winhelp_test.sh HELP_FILE HELP_SOURCE SCREENSHOT_DIR
 #
-# Where the time goes: a viewer that closes itself (Escape, File > Exit,
-# WM_CLOSE) hides its window first, and without a window manager Wine waits
-# two seconds for one to acknowledge that. So one viewer follows every link,
-# going back to the contents with its Contents button, and each viewer is
-# ended by its process id. Every wait polls for the picture it needs.
+# A viewer that closes as a user closes it (Escape, say) hides its window
+# first, and without a window manager Wine waits two seconds for one to take
+# note. So one viewer follows every link, going back to the contents with
+# its Contents button, each viewer is ended by its process id, and every
+# wait polls for the picture it needs.
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 hlp=$1 src=$2 shots=$3
@@ -97,7 +97,7 @@ capture_settled() {
     fail "the help window keeps changing"
 }
 
-# Captures into $1 until it shows the page in $2; fails after five seconds.
+# Captures into $1 until it shows the page in $2; gives up after fifty tries.
 capture_until() {
     for _ in $(seq 1 50); do
         capture "$1"
@@ -167,13 +167,14 @@ done
 stop_started
 
 # The page winhlp32 shows for each target by itself.
-for id in "${targets[@]}"; do
+for i in "${!targets[@]}"; do
+    id=${targets[$i]}
     open_help -i "$id" "$winpath"
     capture_until "$shots/topic-$id.png" "$shots/jump-$id.png" ||
         fail "the link to $id shows another page (see $shots/jump-$id.png, topic-$id.png)"
     check_no_error_box
     stop_started
-    echo "the link to $id leads to $id"
+    echo "link $((i + 1)) leads to $id"
 done
 
 # Each link has a page of its own.
