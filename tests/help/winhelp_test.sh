@@ -18,6 +18,7 @@ hlp=$1 src=$2 shots=$3
 mkdir -p "$shots"
 title=$(sed -n 's/^@title //p' "$src" | head -n 1)
 winpath="Z:${hlp//\//\\}"
+export WINEPREFIX="${WINEPREFIX:-$root/build/wine-prefix}"    # as scripts/wine-run has it
 started=()    # processes this test started, ended on the way out
 win=""        # the viewer's window
 viewer=""     # its process
@@ -47,7 +48,17 @@ stop_started() {
     wait 2>/dev/null
     started=() win="" viewer=""
 }
-trap stop_started EXIT
+
+# On the way out, the prefix's Wine server, left without a program, stops
+# its own helper processes and exits about two seconds later; a program that
+# connects meanwhile may lose its server. So the test returns once the
+# server has gone, without ending it: another program may still be using it.
+wine_started=0
+finish() {
+    stop_started
+    [ "$wine_started" = 0 ] || timeout 30 wineserver -w
+}
+trap finish EXIT
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
 [ -f "$hlp" ] || fail "no help file $hlp"
@@ -113,6 +124,7 @@ open_help() {
     before=" $(xdotool search --name . 2>/dev/null | tr '\n' ' ') "
     "$root/scripts/wine-run" winhlp32 "$@" >/dev/null 2>&1 &
     started+=($!)
+    wine_started=1
     win=""
     for _ in $(seq 1 600); do    # Wine may take a while to start the first time
         check_no_error_box
