@@ -1,29 +1,64 @@
 #!/usr/bin/env bash
 # Under Wine, winhlp32 opens the shipped help file at its contents page with
 # no error box, and every link of the contents page leads to the topic it
-# names: the page a click shows is the page winhlp32 shows for "-i ID".
+# names: the page a click shows is the page winhlp32 shows for "-i ID", and
+# each link shows a page of its own.
 # Needs DISPLAY (an X server of its own, no window manager) and a Wine
 # prefix; scripts/test provides both.
 # Usage: winhelp_test.sh HELP_FILE HELP_SOURCE SCREENSHOT_DIR
+#
+# A viewer that closes as a user closes it (Escape, say) hides its window
+# first, and without a window manager Wine waits two seconds for one to take
+# note. So one viewer follows every link, going back to the contents with
+# its Contents button, each viewer is ended by its process id, and every
+# wait polls for the picture it needs.
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 hlp=$1 src=$2 shots=$3
 mkdir -p "$shots"
 title=$(sed -n 's/^@title //p' "$src" | head -n 1)
 winpath="Z:${hlp//\//\\}"
+export WINEPREFIX="${WINEPREFIX:-$root/build/wine-prefix}"    # as scripts/wine-run has it
 started=()    # processes this test started, ended on the way out
+win=""        # the viewer's window
+viewer=""     # its process
+
+# The page starts below the menu and the button bar; the Contents button is
+# the first of the bar, so a point near the bar's left end is on it.
+page_top=45
+contents_button="10 30"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A process has ended once it is gone or a zombie: the viewer's parent is
+# init, which may reap it a second or more later.
+ended() {
+    local state
+    state=$(sed -n 's/^.*) \(.\).*$/\1/p' "/proc/$1/stat" 2>/dev/null)
+    [ -z "$state" ] || [ "$state" = Z ]
+}
 
 stop_started() {
     local p
     for p in "${started[@]}"; do kill "$p" 2>/dev/null; done
     for p in "${started[@]}"; do
-        for _ in $(seq 1 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+        for _ in $(seq 1 100); do ended "$p" && break; sleep 0.05; done
+        ended "$p" || fail "process $p did not end"
     done
-    started=()
+    wait 2>/dev/null
+    started=() win="" viewer=""
 }
-trap stop_started EXIT
+
+# On the way out, the prefix's Wine server, left without a program, stops
+# its own helper processes and exits about two seconds later; a program that
+# connects meanwhile may lose its server. So the test returns once the
+# server has gone, without ending it: another program may still be using it.
+wine_started=0
+finish() {
+    stop_started
+    [ "$wine_started" = 0 ] || timeout 30 wineserver -w
+}
+trap finish EXIT
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
 [ -f "$hlp" ] || fail "no help file $hlp"
@@ -31,54 +66,81 @@ trap stop_started EXIT
 # An error box of the viewer is captioned "ERROR" (in Russian "ОШИБКА");
 # any second window of the viewer's own process counts as well.
 check_no_error_box() {
-    local box
+    local box w
     box=$(xdotool search --onlyvisible --name '^(ERROR|ОШИБКА|Ошибка)$' 2>/dev/null | head -n 1)
     [ -z "$box" ] || fail "error box: $(xdotool getwindowname "$box")"
-    if [ -n "${1:-}" ]; then
-        for w in $(xdotool search --onlyvisible --pid "$1" --name . 2>/dev/null); do
-            [ "$w" = "$2" ] || fail "second window of the viewer: $(xdotool getwindowname "$w")"
-        done
-    fi
+    [ -n "$viewer" ] || return 0
+    for w in $(xdotool search --onlyvisible --pid "$viewer" --name . 2>/dev/null); do
+        [ "$w" = "$win" ] || fail "second window of the viewer: $(xdotool getwindowname "$w")"
+    done
 }
 
-# The window's page below the menu and the button bar.
-capture() { import -display "$DISPLAY" -window "$win" -crop +0+45 +repage "$1" 2>/dev/null; }
+# The window's page. Written without time stamps, so that equal pictures
+# are equal files.
+capture() {
+    import -display "$DISPLAY" -window "$win" -crop +0+$page_top +repage \
+        -define png:exclude-chunks=date,time "$1" 2>/dev/null
+}
 
-same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+same_image() {
+    cmp -s "$1" "$2" || [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]
+}
 
-# Captures into $1 once two captures in a row agree: the page has been drawn.
+# Captures into $1 once the page differs from $2 (if given) and two
+# captures in a row agree: the new page has been drawn.
 capture_settled() {
-    local next="${1%.png}.next.png"
+    local next="${1%.png}.next.png" changed=1
+    [ -z "${2:-}" ] || changed=0
     capture "$1"
-    for _ in $(seq 1 40); do
-        sleep 0.25
+    for _ in $(seq 1 100); do
+        sleep 0.1
         capture "$next"
-        if same_image "$1" "$next"; then rm -f "$next"; return 0; fi
+        if [ "$changed" = 0 ]; then
+            same_image "$2" "$next" || changed=1
+        elif same_image "$1" "$next"; then
+            rm -f "$next"
+            return 0
+        fi
         mv "$next" "$1"
     done
+    rm -f "$next"
+    [ "$changed" = 1 ] || return 1
     fail "the help window keeps changing"
+}
+
+# Captures into $1 until it shows the page in $2; gives up after fifty tries.
+capture_until() {
+    for _ in $(seq 1 50); do
+        capture "$1"
+        same_image "$1" "$2" && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # Starts winhlp32 with the given arguments and waits for its new window.
 open_help() {
-    local before w pid
+    local before w
     before=" $(xdotool search --name . 2>/dev/null | tr '\n' ' ') "
     "$root/scripts/wine-run" winhlp32 "$@" >/dev/null 2>&1 &
     started+=($!)
+    wine_started=1
     win=""
-    for _ in $(seq 1 240); do    # Wine may take a while to start the first time
+    for _ in $(seq 1 600); do    # Wine may take a while to start the first time
         check_no_error_box
         for w in $(xdotool search --onlyvisible --name "^$title" 2>/dev/null); do
             [[ "$before" == *" $w "* ]] || win=$w
         done
         [ -n "$win" ] && break
-        sleep 0.25
+        sleep 0.05
     done
     [ -n "$win" ] || fail "no window titled \"$title\" for winhlp32 $*"
-    pid=$(xdotool getwindowpid "$win")
-    started+=("$pid")
-    check_no_error_box "$pid" "$win"
+    viewer=$(xdotool getwindowpid "$win")
+    started+=("$viewer")
+    check_no_error_box
 }
+
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
 
 # The topics the contents page links to, in the order they are written.
 mapfile -t targets < <(awk '/^@topic/ { n++ } n == 1' "$src" |
@@ -98,34 +160,37 @@ link_points() {
 open_help "$winpath"
 capture_settled "$shots/contents.png"
 mapfile -t points < <(link_points "$shots/contents.png")
-stop_started
 [ "${#points[@]}" -eq "${#targets[@]}" ] ||
     fail "the contents page shows ${#points[@]} links, the source has ${#targets[@]}"
 
+# Each link in turn, from the contents page, in the one viewer.
 for i in "${!targets[@]}"; do
     id=${targets[$i]}
     read -r x y <<< "${points[$i]}"
-    open_help "$winpath"
-    capture_settled "$shots/before.png"
-    xdotool mousemove --window "$win" "$x" $((y + 45)) click 1
-    for _ in $(seq 1 40); do
-        capture "$shots/after.png"
-        same_image "$shots/before.png" "$shots/after.png" || break
-        sleep 0.25
-    done
-    capture_settled "$shots/jump-$id.png"
+    click "$x" $((y + page_top))
+    capture_settled "$shots/jump-$id.png" "$shots/contents.png" ||
+        fail "the link to $id does nothing"
+    check_no_error_box
+    click $contents_button
+    capture_until "$shots/back.png" "$shots/contents.png" ||
+        fail "the Contents button after the link to $id does not show the contents (see $shots/back.png)"
+    check_no_error_box
+done
+stop_started
+
+# The page winhlp32 shows for each target by itself.
+for i in "${!targets[@]}"; do
+    id=${targets[$i]}
+    open_help -i "$id" "$winpath"
+    capture_until "$shots/topic-$id.png" "$shots/jump-$id.png" ||
+        fail "the link to $id shows another page (see $shots/jump-$id.png, topic-$id.png)"
     check_no_error_box
     stop_started
-    same_image "$shots/before.png" "$shots/jump-$id.png" && fail "the link to $id does nothing"
-    open_help -i "$id" "$winpath"
-    capture_settled "$shots/topic-$id.png"
-    stop_started
-    same_image "$shots/jump-$id.png" "$shots/topic-$id.png" ||
-        fail "the link to $id shows another page (see $shots/jump-$id.png, topic-$id.png)"
     echo "link $((i + 1)) leads to $id"
 done
+
 # Each link has a page of its own.
 distinct=$(for id in "${targets[@]}"; do identify -format '%#\n' "$shots/jump-$id.png"; done | sort -u | wc -l)
 [ "$distinct" -eq "${#targets[@]}" ] || fail "some links of the contents page show the same page"
-rm -f "$shots/before.png" "$shots/after.png"
+rm -f "$shots/back.png"
 echo "winhlp32 opened $hlp at its contents page; all ${#targets[@]} links work"
