@@ -1,11 +1,13 @@
-// A fresh, empty working directory for one test; the old one comes back after.
+// Scratch folders of the tests. ScratchFolder makes a fresh, empty folder in
+// the temporary folder and removes it, with everything in it, when it goes
+// out of scope; the ScratchDir fixture also makes it the working directory
+// for one test and brings the old one back after.
 #ifndef VESSAR_TEST_SCRATCH_DIR_H
 #define VESSAR_TEST_SCRATCH_DIR_H
 
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string>
-#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,63 +21,65 @@
 #include <unistd.h>
 #endif
 
-class ScratchDir : public ::testing::Test {
-protected:
-    std::string dir, oldDir;
-
-    void SetUp() override
+class ScratchFolder {
+public:
+    // The name starts with prefix (natively; Windows picks its own names).
+    explicit ScratchFolder(const char *prefix = "vessar-test-")
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldDir = cwd;
 #ifdef _WIN32
+        (void)prefix;
         char temp[MAX_PATH], name[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        ASSERT_NE(GetTempFileNameA(temp, "vst", 0, name), 0u);
+        if (GetTempPathA(sizeof temp, temp) == 0 || GetTempFileNameA(temp, "vst", 0, name) == 0)
+            return;
         DeleteFileA(name);
-        ASSERT_TRUE(CreateDirectoryA(name, NULL));
-        dir = name;
+        if (CreateDirectoryA(name, NULL))
+            path = name;
 #else
-        char name[] = "/tmp/vessar-test-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        std::string name = std::string("/tmp/") + prefix + "XXXXXX";
+        if (mkdtemp(&name[0]) != NULL)
+            path = name;
 #endif
-        ASSERT_EQ(chdir(dir.c_str()), 0);
     }
-
-    void TearDown() override
+    ~ScratchFolder()
     {
-        ASSERT_EQ(chdir(oldDir.c_str()), 0);
-        RemoveTree(dir);
+        if (!path.empty())
+            RemoveTree(path);
     }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
 
-    static void RemoveTree(const std::string &path)
+    // Empty when the folder could not be made.
+    const std::string &Path() const { return path; }
+
+    static void RemoveTree(const std::string &folder)
     {
 #ifdef _WIN32
         WIN32_FIND_DATAA found;
-        HANDLE h = FindFirstFileA((path + "\\*").c_str(), &found);
+        HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
         if (h != INVALID_HANDLE_VALUE) {
             do {
                 std::string name = found.cFileName;
                 if (name == "." || name == "..")
                     continue;
-                std::string full = path + "\\" + name;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                std::string full = folder + "\\" + name;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                     RemoveTree(full);
-                else
+                } else {
+                    SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
                     DeleteFileA(full.c_str());
+                }
             } while (FindNextFileA(h, &found));
             FindClose(h);
         }
-        RemoveDirectoryA(path.c_str());
+        RemoveDirectoryA(folder.c_str());
 #else
-        DIR *d = opendir(path.c_str());
+        DIR *d = opendir(folder.c_str());
         if (d != NULL) {
             while (struct dirent *e = readdir(d)) {
                 std::string name = e->d_name;
                 if (name == "." || name == "..")
                     continue;
-                std::string full = path + "/" + name;
+                std::string full = folder + "/" + name;
                 struct stat st;
                 if (lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
                     RemoveTree(full);
@@ -84,9 +88,31 @@ protected:
             }
             closedir(d);
         }
-        rmdir(path.c_str());
+        rmdir(folder.c_str());
 #endif
     }
+
+private:
+    std::string path;
+};
+
+class ScratchDir : public ::testing::Test {
+protected:
+    ScratchFolder scratch;
+    std::string dir, oldDir;
+
+    void SetUp() override
+    {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldDir = cwd;
+        dir = scratch.Path();
+        ASSERT_FALSE(dir.empty()) << "no scratch folder";
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+
+    // Back to the old working directory, so that the folder can go.
+    void TearDown() override { ASSERT_EQ(chdir(oldDir.c_str()), 0); }
 
     static void MakeDir(const char *name)
     {
@@ -95,35 +121,6 @@ protected:
 #else
         ASSERT_EQ(mkdir(name, 0700), 0);
 #endif
-    }
-
-    static void WriteFile(const char *name, const std::string &bytes)
-    {
-        FILE *f = fopen(name, "wb");
-        ASSERT_NE(f, nullptr);
-        ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-        fclose(f);
-    }
-
-    static bool Exists(const char *name)
-    {
-        FILE *f = fopen(name, "rb");
-        if (f != NULL)
-            fclose(f);
-        return f != NULL;
-    }
-
-    static std::string ReadFile(const char *name)
-    {
-        std::string bytes;
-        FILE *f = fopen(name, "rb");
-        if (f == NULL)
-            return "<missing>";
-        int c;
-        while ((c = fgetc(f)) != EOF)
-            bytes += (char)c;
-        fclose(f);
-        return bytes;
     }
 };
 
