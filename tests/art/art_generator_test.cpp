@@ -1,7 +1,7 @@
 // cardart itself: it redraws the committed files byte for byte, its
 // contact sheet is a well-formed PNG, and it fails cleanly.
 #include "bmp_reader.h"
-#include "../common/scratch_dir.h"
+#include "../common/scratch_folder.h"
 #include "../common/test_files.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-#include "../common/scratch_dir.h"
+#include "../common/scratch_folder.h"
 #include "../common/test_files.h"
 #include "help_tool.h"
 #include "hlp_reader.h"
