@@ -15,7 +15,7 @@
 typedef struct tagTABLESTATE {
     CardId  Hand[5][6];
     int32_t nCards[5];
-    int32_t szSummaOchkov[5];
+    int32_t szSummaOchkov[5];   // integer totals, not text: the name is kept, sz and all
     int32_t bNewDeck;      // 1 until the first deal; the next draw refills the deck
     int32_t bCardsOpen;    // computer hands face up
     int32_t bShowScores;   // computer totals shown

@@ -1,4 +1,9 @@
 // The three dialogs: the card-back chooser, the seat names and About.
+//
+// Their WM_COMMAND compares the whole wParam with IDOK and IDCANCEL, not
+// LOWORD(wParam): only a click, Enter, Esc or the close box (notification
+// code 0) closes a dialog. A notification from a control that shares the id
+// (the back chooser's preview static is id 1 too) must not end it.
 #include "vessar.h"
 #include "settings.h"
 
@@ -52,7 +57,7 @@ INT_PTR CALLBACK ChangeCloak(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPar
         ShowCloakPreview();
         return TRUE;
     case WM_COMMAND:
-        if (wParam == IDOK) {
+        if (wParam == IDOK) {             // the whole wParam: see the top of the file
             EndDialog(hDlg, 0);
             return TRUE;
         }
@@ -78,7 +83,7 @@ INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPara
             SetDlgItemTextA(hDlg, idNameEdit[i], Settings.szNames[nNameSeat[i]]);
         return TRUE;
     case WM_COMMAND:
-        if (wParam == IDOK) {
+        if (wParam == IDOK) {             // the whole wParam: see the top of the file
             for (int i = 0; i < 4; i++)
                 GetDlgItemTextA(hDlg, idNameEdit[i], Settings.szNames[nNameSeat[i]], NAME_SIZE);
             EndDialog(hDlg, 0);
@@ -102,7 +107,7 @@ INT_PTR CALLBACK AboutProgram(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPa
         CenterWindow(hDlg, GetParent(hDlg));
         return TRUE;
     case WM_COMMAND:
-        if (wParam == IDOK) {
+        if (wParam == IDOK) {             // the whole wParam: see the top of the file
             EndDialog(hDlg, 0);
             return TRUE;
         }

@@ -7,8 +7,33 @@
 #include "hand.h"
 #include "settings.h"
 
-#define CARD_STEP  30
-#define COLUMN_CX  72
+// Where everything stands on the table, in client pixels. Cards are 71x96;
+// each later card of a hand lies one step on and leaves a 30-pixel strip of
+// the card before it in sight.
+typedef struct tagSEATLAYOUT {
+    int   x, y;       // the first card's top-left corner
+    int   dx, dy;     // the step to each later card
+    int   bColumn;    // a side column: its texts are centred over the column;
+                      // a row's texts are right-aligned left of its cards
+    POINT ptName;     // column: left edge and bottom line; row: right edge and top
+    POINT ptTotal;    // the same for a computer's total
+} SEATLAYOUT;
+
+// By seat; slot 0 unused.
+static const SEATLAYOUT SeatLayout[5] = {
+    { 0, 0, 0, 0, 0, { 0, 0 }, { 0, 0 } },
+    { 30, 100, 0, 30, 1, { 30, 70 }, { 30, 90 } },          // left
+    { 235, 20, 30, 0, 0, { 225, 20 }, { 225, 40 } },        // top
+    { 530, 100, 0, 30, 1, { 530, 70 }, { 530, 90 } },       // right
+    { 235, 330, 30, 0, 0, { 225, 330 }, { 0, 0 } },         // the human: no total here
+};
+
+#define COLUMN_CX  72       // a side column's width, over which its texts are centred
+static const POINT ptHumanLine = { 430, 415 };   // "Количество ваших очков: N"
+static const POINT ptFirstSkin = { 110, 120 };   // skin picture 1; 2 and 3 follow
+#define SKIN_STEP  165
+#define SKIN_CX    80
+#define SKIN_CY    105
 
 static const char *const szTotalPrefix[4] = { "", "У меня ", "Моих ", "Я набрал " };
 static const char szPerfect[] = "Очко !!!";
@@ -39,65 +64,70 @@ static void DrawRightAligned(HDC hdc, const char *text, int right, int top)
     PutText(hdc, right - size.cx, top, text);
 }
 
-// One seat's cards; a column steps down, a row steps right.
-static void DrawSeat(HDC hdc, int seat, int x, int y, int bColumn, int bFaceUp)
+static void DrawSeat(HDC hdc, int seat, int bFaceUp)
 {
+    const SEATLAYOUT *l = &SeatLayout[seat];
     for (int i = 1; i <= TableState.nCards[seat] && i <= MAX_CARDS; i++) {
         int id = bFaceUp ? TableState.Hand[seat][i] : BackBitmapId(Settings.nCloak);
-        int step = CARD_STEP * (i - 1);
-        DrawBitmapResource(hdc, bColumn ? x : x + step, bColumn ? y + step : y, id);
+        DrawBitmapResource(hdc, l->x + l->dx * (i - 1), l->y + l->dy * (i - 1), id);
     }
 }
 
 void DrawHands(HDC hdc)
 {
     int bOpen = TableState.bCardsOpen;
-    DrawSeat(hdc, SEAT_LEFT, 30, 100, 1, bOpen);
-    DrawSeat(hdc, SEAT_RIGHT, 530, 100, 1, bOpen);
-    DrawSeat(hdc, SEAT_TOP, 235, 20, 0, bOpen);
-    DrawSeat(hdc, SEAT_HUMAN, 235, 330, 0, 1);
+    DrawSeat(hdc, SEAT_LEFT, bOpen);
+    DrawSeat(hdc, SEAT_RIGHT, bOpen);
+    DrawSeat(hdc, SEAT_TOP, bOpen);
+    DrawSeat(hdc, SEAT_HUMAN, 1);
+}
+
+// A name or total at its seat's anchor, placed as the seat places its texts.
+static void DrawSeatText(HDC hdc, int seat, POINT pt, const char *text)
+{
+    if (SeatLayout[seat].bColumn)
+        DrawColumnText(hdc, text, pt.x, pt.y);
+    else
+        DrawRightAligned(hdc, text, pt.x, pt.y);
 }
 
 static void DrawNames(HDC hdc)
 {
-    DrawColumnText(hdc, Settings.szNames[SEAT_LEFT], 30, 70);
-    DrawRightAligned(hdc, Settings.szNames[SEAT_TOP], 225, 20);
-    DrawColumnText(hdc, Settings.szNames[SEAT_RIGHT], 530, 70);
-    DrawRightAligned(hdc, Settings.szNames[SEAT_HUMAN], 225, 330);
+    for (int seat = SEAT_LEFT; seat <= SEAT_HUMAN; seat++)
+        DrawSeatText(hdc, seat, SeatLayout[seat].ptName, Settings.szNames[seat]);
 }
 
-static void DrawComputerTotal(HDC hdc, int seat, const char *text)
-{
-    if (seat == SEAT_TOP)
-        DrawRightAligned(hdc, text, 225, 40);
-    else
-        DrawColumnText(hdc, text, seat == SEAT_LEFT ? 30 : 530, 90);
-}
-
-static void DrawComputerTotals(HDC hdc)
+// Leaves the text colour as it found it.
+void DrawComputerTotals(HDC hdc)
 {
     char szText[64];
     for (int seat = SEAT_LEFT; seat <= SEAT_RIGHT; seat++) {
         int total = TableState.szSummaOchkov[seat];
         if (IsPerfectTotal(total)) {
-            SetTextColor(hdc, RGB(255, 0, 0));
-            DrawComputerTotal(hdc, seat, szPerfect);
-            SetTextColor(hdc, RGB(0, 0, 0));
+            COLORREF crOld = SetTextColor(hdc, RGB(255, 0, 0));
+            DrawSeatText(hdc, seat, SeatLayout[seat].ptTotal, szPerfect);
+            SetTextColor(hdc, crOld);
         } else {
             snprintf(szText, sizeof(szText), "%s%d", szTotalPrefix[seat], (int)total);
-            DrawComputerTotal(hdc, seat, szText);
+            DrawSeatText(hdc, seat, SeatLayout[seat].ptTotal, szText);
         }
     }
 }
 
-static void DrawHumanTotal(HDC hdc)
+// Leaves the background mode and colour as it found them.
+void DrawHumanTotal(HDC hdc)
 {
     char szText[64];
+    // The paint is where the human's total is kept current: Open decides the
+    // result from the value stored here, so every command that changes the
+    // hand repaints before Open can run.
     RefreshHumanTotal();
-    SetBkMode(hdc, OPAQUE);
-    SetBkColor(hdc, TABLE_GREEN);
+    int nOldMode = SetBkMode(hdc, OPAQUE);
+    COLORREF crOldBk = SetBkColor(hdc, TABLE_GREEN);
     snprintf(szText, sizeof(szText), "%s%d", szHumanLine, (int)TableState.szSummaOchkov[SEAT_HUMAN]);
-    PutText(hdc, 430, 415, szText);
+    PutText(hdc, ptHumanLine.x, ptHumanLine.y, szText);
+    SetBkColor(hdc, crOldBk);
+    SetBkMode(hdc, nOldMode);
 }
 
 int DrawSkinPictures(HMODULE hSkinLib, HDC hdc)
@@ -106,10 +136,10 @@ int DrawSkinPictures(HMODULE hSkinLib, HDC hdc)
         HBITMAP hBitmap = LoadSkinPicture(hSkinLib, n);
         if (hBitmap == NULL)
             return 0;
-        HBITMAP hCopy = StretchBitmap(hBitmap, 80, 105);
+        HBITMAP hCopy = StretchBitmap(hBitmap, SKIN_CX, SKIN_CY);
         if (hCopy == NULL)
             return 0;
-        DrawBitmap(hdc, 110 + 165 * (n - 1), 120, hCopy);
+        DrawBitmap(hdc, ptFirstSkin.x + SKIN_STEP * (n - 1), ptFirstSkin.y, hCopy);
         DeleteObject(hCopy);
     }
     return 1;
@@ -125,7 +155,8 @@ LRESULT PaintTable(HWND hwnd)
     int bSkinMissing = 0;
     if (!TableState.bNewDeck) {
         // Cards first, while the text colours are the defaults: monochrome
-        // faces take them for their black and white.
+        // faces take them for their black and white. The text steps after
+        // them put back every colour and mode they change.
         DrawHands(hdc);
         DrawNames(hdc);
         if (TableState.bShowScores)

@@ -62,6 +62,9 @@ static void RegisterMainClass(void)
     wc.hIconSm = LoadIconA(hInst, MAKEINTRESOURCEA(IDI_VESSAR));
     wc.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
     wc.hbrBackground = hTableBrush;
+    // The menu and the accelerators are the resources VESSARINE: found by
+    // the class name (resource names ignore case), so renaming the class
+    // means renaming both in vessar.rc.
     wc.lpszMenuName = szClassName;
     wc.lpszClassName = szClassName;
     RegisterClassExA(&wc);
@@ -73,7 +76,7 @@ HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow)
 {
     hInst = hInstance;
     RegisterMainClass();
-    hAccel = LoadAcceleratorsA(hInst, szClassName);
+    hAccel = LoadAcceleratorsA(hInst, szClassName);   // the class name, as for the menu
     HWND hwnd = CreateWindowExA(0, szClassName, szCaption, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                 CW_USEDEFAULT, CW_USEDEFAULT, WINDOW_CX, WINDOW_CY,
                                 NULL, NULL, hInst, NULL);
@@ -186,6 +189,9 @@ static void OnDestroy(HWND hwnd)
     PostQuitMessage(0);
 }
 
+// Sent, not InvalidateRect: the paint runs before this returns, and the paint
+// is what stores the human's total that Open then decides the result from.
+// A queued repaint would let Open read the total from before the last Take.
 static void Repaint(HWND hwnd)
 {
     SendMessageA(hwnd, WM_PAINT, 0, 0);
@@ -217,6 +223,7 @@ static void OnOpen(HWND hwnd)
     if (!CanOpen())
         return;
     OpenCards();
+    // The human's total here is the one the last paint stored (DrawHumanTotal).
     int bWin = DecideOutcome(TableState.szSummaOchkov);
     RecordOutcome(Statistics, bWin);
     UpdatePlayButtons(TRUE);
@@ -254,7 +261,10 @@ static void OnCommand(HWND hwnd, WORD id)
         Repaint(hwnd);
         break;
     case VS_EXIT:
-        // The exit sequence runs nested here; the window goes with the process.
+        // WM_DESTROY sent straight, not DestroyWindow or WM_CLOSE: the exit
+        // sequence (save, free the skin, quit) runs nested here at once, and
+        // the window goes with the process. Closing the window reaches the
+        // same handler through DefWindowProc.
         SendMessageA(hwnd, WM_DESTROY, 0, 0);
         break;
     case VS_ABOUT:

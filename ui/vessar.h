@@ -13,12 +13,12 @@
 #define CLOAK_FIRST  1            // the card backs are bitmaps 1..12
 #define CLOAK_LAST   12
 
-// shell.cpp
+// shell.cpp. All of it lives for the whole run.
 extern HINSTANCE hInst;
-extern HMODULE   hSkin;
+extern HMODULE   hSkin;               // the skin mapped as data, or NULL; freed at exit
 extern int       nBitsPixel;
 extern const char szCaption[];
-extern const char szClassName[];
+extern const char szClassName[];      // also the name of the menu and the accelerators
 extern char      szHelpPath[PATH_SIZE];
 extern HWND      hButton[4];          // indexed by command id 1..3; slot 0 unused
 extern HACCEL    hAccel;
@@ -26,20 +26,32 @@ extern int       bSkinReported;       // the missing skin picture was reported
 
 HWND    CreateMainWindow(HINSTANCE hInstance, int nCmdShow);
 LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Exported for the tests only.
 int     BuildPathInDir(char *out, int size, const char *dir, const char *name);
-HMODULE LoadSkinLibrary(const char *path);
+HMODULE LoadSkinLibrary(const char *path);   // the caller frees what it returns
 
-// paint.cpp
+// paint.cpp. Each drawing step puts back the colours and modes it changes.
 LRESULT PaintTable(HWND hwnd);
+// Exported for the tests and the benchmarks only.
 void    DrawHands(HDC hdc);
 int     DrawSkinPictures(HMODULE hSkinLib, HDC hdc);
 void    DrawColumnText(HDC hdc, const char *text, int left, int bottom);
+void    DrawComputerTotals(HDC hdc);
+void    DrawHumanTotal(HDC hdc);
 
-// bitmaps.cpp
+// bitmaps.cpp. Who deletes a bitmap:
+// - DrawBitmap only draws: the bitmap stays the caller's.
+// - LoadBitmapResource and LoadSkinPicture return a new bitmap, or NULL;
+//   the caller deletes it or hands it to one of the consuming helpers below.
+// - StretchBitmap consumes its input (deleted even when no copy is made) and
+//   returns a new bitmap that the caller deletes.
+// - DrawBitmapCentered, PaintBitmapInWindow and RefreshBitmapInWindow
+//   consume the bitmap they are given; given NULL they draw nothing.
+// - DrawBitmapResource loads and deletes its own.
+// No helper leaves a device context or memory context behind.
 void    DrawBitmap(HDC hdc, int x, int y, HBITMAP hBitmap);
 HBITMAP LoadBitmapResource(int id);
 int     BackBitmapId(int nCloak);
-int     BitmapHeaderFits(const void *data, DWORD size);
 HBITMAP LoadSkinPicture(HMODULE hModule, int n);
 void    DrawBitmapResource(HDC hdc, int x, int y, int id);
 HBITMAP StretchBitmap(HBITMAP hBitmap, int width, int height);
@@ -47,11 +59,13 @@ void    DrawBitmapCentered(HDC hdc, HBITMAP hBitmap, int cx, int cy);
 void    PaintBitmapInWindow(HWND hwnd, HBITMAP hBitmap);
 void    RefreshBitmapInWindow(HWND hwnd, HBITMAP hBitmap);
 void    CenterWindow(HWND hwnd, HWND hwndOver);
+// Exported for the tests only.
+int     BitmapHeaderFits(const void *data, DWORD size);
 int     CenterAxis(int size, int refStart, int refSize, int screen);
 
 // dialogs.cpp
 extern int  nCloakSaved;
-extern HWND hCloakPreview;
+extern HWND hCloakPreview;            // valid while the back chooser is open
 extern HWND hCloakScroll;
 INT_PTR CALLBACK ChangeCloak(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,7 @@
 // the icon, the resource scripts, and that the generator redraws exactly
 // these files.
 #include "bmp_reader.h"
+#include "../common/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ Bmp Load(const std::string& file)
 {
     Bytes bytes;
     Bmp bmp{};
-    EXPECT_TRUE(ReadWholeFile(kSource + "/res/" + file, &bytes)) << file;
+    EXPECT_TRUE(ReadFileBytes(kSource + "/res/" + file, &bytes)) << file;
     std::string err = ParseBmp(bytes, &bmp);
     EXPECT_EQ(err, "") << file;
     if (!err.empty())
@@ -205,7 +206,7 @@ struct IconImage { int width, height, bits; unsigned size, offset; };
 TEST(ArtFiles, TheIconHoldsA32And16PixelImage)
 {
     Bytes f;
-    ASSERT_TRUE(ReadWholeFile(kSource + "/res/vessar.ico", &f));
+    ASSERT_TRUE(ReadFileBytes(kSource + "/res/vessar.ico", &f));
     ASSERT_GE(f.size(), 6u + 32u);
     EXPECT_EQ(Le16(f, 0), 0u);
     EXPECT_EQ(Le16(f, 2), 1u) << "not an icon file";

@@ -1,6 +1,8 @@
 // cardart itself: it redraws the committed files byte for byte, its
 // contact sheet is a well-formed PNG, and it fails cleanly.
 #include "bmp_reader.h"
+#include "../common/scratch_folder.h"
+#include "../common/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +21,6 @@ int RunCommand(const std::string& command)
     int status = system((command + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-struct TempDir {
-    std::string path;
-    TempDir()
-    {
-        char name[] = "/tmp/cardart-test-XXXXXX";
-        path = mkdtemp(name) ? name : "";
-    }
-    ~TempDir()
-    {
-        if (!path.empty())
-            RunCommand("rm -rf '" + path + "'");
-    }
-};
 
 std::vector<std::string> ArtFiles()
 {
@@ -54,17 +42,17 @@ std::vector<std::string> ArtFiles()
 
 TEST(ArtGenerator, RedrawsTheCommittedFilesByteForByte)
 {
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    ASSERT_EQ(RunCommand("'" + kCardart + "' '" + dir.path + "' '" + dir.path + "/sheet.png'"), 0);
+    ScratchFolder dir("cardart-test-");
+    ASSERT_FALSE(dir.Path().empty());
+    ASSERT_EQ(RunCommand("'" + kCardart + "' '" + dir.Path() + "' '" + dir.Path() + "/sheet.png'"), 0);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const std::string& f : ArtFiles())
-        pairs.push_back({kSource + "/res/" + f, dir.path + "/" + f});
-    pairs.push_back({kSource + "/docs/contact-sheet.png", dir.path + "/sheet.png"});
+        pairs.push_back({kSource + "/res/" + f, dir.Path() + "/" + f});
+    pairs.push_back({kSource + "/docs/contact-sheet.png", dir.Path() + "/sheet.png"});
     for (auto& p : pairs) {
         Bytes committed, drawn;
-        ASSERT_TRUE(ReadWholeFile(p.first, &committed)) << p.first;
-        ASSERT_TRUE(ReadWholeFile(p.second, &drawn)) << p.second;
+        ASSERT_TRUE(ReadFileBytes(p.first, &committed)) << p.first;
+        ASSERT_TRUE(ReadFileBytes(p.second, &drawn)) << p.second;
         EXPECT_TRUE(committed == drawn)
             << p.first << " differs from what cardart draws now; run the cardart-update target";
     }
@@ -84,7 +72,7 @@ unsigned long Crc(const unsigned char* p, size_t n)
 TEST(ArtGenerator, TheContactSheetIsAWellFormedPng)
 {
     Bytes f;
-    ASSERT_TRUE(ReadWholeFile(kSource + "/docs/contact-sheet.png", &f));
+    ASSERT_TRUE(ReadFileBytes(kSource + "/docs/contact-sheet.png", &f));
     const unsigned char signature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
     ASSERT_GT(f.size(), 8u);
     ASSERT_TRUE(std::equal(signature, signature + 8, f.begin()));
@@ -112,9 +100,9 @@ TEST(ArtGenerator, FailsWithAMessageOnBadArgumentsOrAnUnwritableFolder)
     EXPECT_EQ(RunCommand("'" + kCardart + "'"), 2);
     EXPECT_EQ(RunCommand("'" + kCardart + "' a b c"), 2);
     EXPECT_EQ(RunCommand("'" + kCardart + "' /dev/null/art"), 1);
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    EXPECT_EQ(RunCommand("'" + kCardart + "' '" + dir.path + "' /dev/null/sheet.png"), 1);
+    ScratchFolder dir("cardart-test-");
+    ASSERT_FALSE(dir.Path().empty());
+    EXPECT_EQ(RunCommand("'" + kCardart + "' '" + dir.Path() + "' /dev/null/sheet.png"), 1);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/dib_pixels.h"
+
 #ifndef LOAD_LIBRARY_AS_IMAGE_RESOURCE
 #define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x20
 #endif
@@ -38,37 +40,16 @@ std::string WindowsPath(const std::string& unixPath)
     return unixPath.size() && unixPath[0] == '/' ? "Z:" + unixPath : unixPath;
 }
 
-// The colours a bitmap shows when copied, as the game copies it, into a
-// 32-bit picture through a DC whose text and background colours are the
-// defaults.
-std::set<COLORREF> ColoursWhenDrawn(HBITMAP bmp, int w, int h)
+// The colours (0x00RRGGBB) a bitmap shows when copied, as the game copies
+// it, into a 32-bit picture through a DC whose text and background colours
+// are the defaults.
+std::set<DWORD> ColoursWhenDrawn(HBITMAP bmp)
 {
-    std::set<COLORREF> seen;
     HDC screen = GetDC(NULL);
-    HDC src = CreateCompatibleDC(screen);
-    HDC dst = CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP target = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    HGDIOBJ oldSrc = SelectObject(src, bmp);
-    HGDIOBJ oldDst = SelectObject(dst, target);
-    BitBlt(dst, 0, 0, w, h, src, 0, 0, SRCCOPY);
-    GdiFlush();
-    const DWORD* px = (const DWORD*)bits;
-    for (int i = 0; px && i < w * h; i++)
-        seen.insert(RGB((px[i] >> 16) & 0xFF, (px[i] >> 8) & 0xFF, px[i] & 0xFF));
-    SelectObject(dst, oldDst);
-    SelectObject(src, oldSrc);
-    DeleteObject(target);
-    DeleteDC(dst);
-    DeleteDC(src);
+    int w = 0, h = 0;
+    std::vector<DWORD> px = BitmapPixels(screen, bmp, &w, &h);
     ReleaseDC(NULL, screen);
-    return seen;
+    return std::set<DWORD>(px.begin(), px.end());
 }
 
 void ExpectCardArt(HMODULE module)
@@ -86,11 +67,11 @@ void ExpectCardArt(HMODULE module)
             EXPECT_EQ(info.bmBitsPixel * info.bmPlanes, 1) << "not held as monochrome";
         else
             EXPECT_GT(info.bmBitsPixel * info.bmPlanes, 1) << "a coloured card held as monochrome";
-        std::set<COLORREF> seen = ColoursWhenDrawn(bmp, 71, 96);
+        std::set<DWORD> seen = ColoursWhenDrawn(bmp);
         if (a.look == BLACK_AND_WHITE)
-            EXPECT_EQ(seen, (std::set<COLORREF>{RGB(0, 0, 0), RGB(255, 255, 255)}));
+            EXPECT_EQ(seen, (std::set<DWORD>{0x000000, 0xFFFFFF}));
         else if (a.look == RED_AND_WHITE)
-            EXPECT_EQ(seen, (std::set<COLORREF>{RGB(255, 0, 0), RGB(255, 255, 255)}));
+            EXPECT_EQ(seen, (std::set<DWORD>{0xFF0000, 0xFFFFFF}));
         else
             EXPECT_GT(seen.size(), 3u);
         DeleteObject(bmp);
@@ -156,8 +137,8 @@ void ExpectSkinPictures(HMODULE skin)
         GetObjectA(bmp, sizeof info, &info);
         EXPECT_EQ(info.bmWidth, 80);
         EXPECT_EQ(info.bmHeight, 105);
-        std::set<COLORREF> seen = ColoursWhenDrawn(bmp, 80, 105);
-        EXPECT_EQ(seen.count(RGB(0, 128, 0)), 1u) << "the frame does not stand on the table green";
+        std::set<DWORD> seen = ColoursWhenDrawn(bmp);
+        EXPECT_EQ(seen.count(0x008000), 1u) << "the frame does not stand on the table green";
         EXPECT_GT(seen.size(), 6u);
         DeleteObject(bmp);
     }

@@ -2,20 +2,6 @@
 
 #include <stdio.h>
 
-bool ReadWholeFile(const std::string& path, Bytes* out)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    out->clear();
-    unsigned char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out->insert(out->end(), buf, buf + n);
-    fclose(f);
-    return true;
-}
-
 unsigned Le16(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
 unsigned Le32(const Bytes& b, size_t at) { return Le16(b, at) | (Le16(b, at + 2) << 16); }
 unsigned Be32(const Bytes& b, size_t at)

@@ -8,7 +8,6 @@
 
 typedef std::vector<unsigned char> Bytes;
 
-bool ReadWholeFile(const std::string& path, Bytes* out);
 unsigned Le16(const Bytes& b, size_t at);
 unsigned Le32(const Bytes& b, size_t at);
 unsigned Be32(const Bytes& b, size_t at);

@@ -16,6 +16,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include "../common/dib_pixels.h"
 
 static const char szGameClass[] = "Vessarine";
 static const char szGameCaption[] = "Вессарина";
@@ -121,17 +122,18 @@ static int ReadPpm(const char *path, IMAGE *img)
     return ok;
 }
 
+// 0x00RRGGBB, as the bitmaps are read back; 0xFFFFFFFF off the image.
 static DWORD ImagePixel(const IMAGE *img, int x, int y)
 {
     if (x < 0 || y < 0 || x >= img->width || y >= img->height)
         return 0xFFFFFFFF;
     const unsigned char *p = img->rgb + ((size_t)y * img->width + x) * 3;
-    return RGB(p[0], p[1], p[2]);
+    return ((DWORD)p[0] << 16) | ((DWORD)p[1] << 8) | p[2];
 }
 
 typedef struct {
     int id;
-    DWORD px[CARD_CY][CARD_CX];   // COLORREF values
+    DWORD px[CARD_CY][CARD_CX];   // 0x00RRGGBB
 } CARDART;
 
 static CARDART art[NBITMAPS];
@@ -144,41 +146,20 @@ static int BitmapId(int index)
     return (index / 9 + 1) * 1000 + index % 9 + 1;
 }
 
-// Draws one bitmap of the game into a 32-bit DIB the way the game draws it
-// on the table: BitBlt from a memory DC with the default text colours.
+// One bitmap of the game as the game draws it on the table: BitBlt from a
+// memory DC into a target with the default text colours.
 static int RenderBitmap(HMODULE hGame, int id, CARDART *card)
 {
     HBITMAP hBitmap = LoadBitmapA(hGame, MAKEINTRESOURCEA(id));
     if (hBitmap == NULL)
         return 0;
-    BITMAPINFO bi;
-    memset(&bi, 0, sizeof(bi));
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = CARD_CX;
-    bi.bmiHeader.biHeight = -CARD_CY;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void *bits = NULL;
-    HBITMAP hDib = CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    HDC hdcSrc = CreateCompatibleDC(NULL);
-    HDC hdcDst = CreateCompatibleDC(NULL);
-    HGDIOBJ hOldSrc = SelectObject(hdcSrc, hBitmap);
-    HGDIOBJ hOldDst = SelectObject(hdcDst, hDib);
-    BitBlt(hdcDst, 0, 0, CARD_CX, CARD_CY, hdcSrc, 0, 0, SRCCOPY);
-    GdiFlush();
-    const DWORD *src = (const DWORD *)bits;
-    for (int y = 0; y < CARD_CY; y++)
-        for (int x = 0; x < CARD_CX; x++) {
-            DWORD v = src[y * CARD_CX + x];   // 0x00RRGGBB
-            card->px[y][x] = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-        }
-    card->id = id;
-    SelectObject(hdcSrc, hOldSrc);
-    SelectObject(hdcDst, hOldDst);
-    DeleteDC(hdcSrc);
-    DeleteDC(hdcDst);
-    DeleteObject(hDib);
+    int w = 0, h = 0;
+    std::vector<DWORD> px = BitmapPixels(NULL, hBitmap, &w, &h);
     DeleteObject(hBitmap);
+    if (w != CARD_CX || h != CARD_CY || px.size() != (size_t)CARD_CX * CARD_CY)
+        return 0;
+    memcpy(card->px, px.data(), sizeof(card->px));
+    card->id = id;
     return 1;
 }
 
@@ -264,7 +245,7 @@ static void PrintGreen(const IMAGE *img, int ox, int oy, const char *spec)
     int bad = 0;
     for (int dy = 0; dy < h; dy++)
         for (int dx = 0; dx < w; dx++)
-            if (ImagePixel(img, ox + x + dx, oy + y + dy) != RGB(0, 128, 0))
+            if (ImagePixel(img, ox + x + dx, oy + y + dy) != 0x008000)   // the table green
                 bad++;
     printf("green %d %d %d %d %d\n", x, y, w, h, bad);
 }

@@ -1,12 +1,6 @@
 #include <set>
 #include "engine_fixture.h"
 
-time_t nTestSecond;
-time_t TestClock(void)
-{
-    return nTestSecond;
-}
-
 TEST(CardGenerator, FirstOutputsForSeedOne)
 {
     const unsigned expected[] = { 346, 130, 10982, 1090, 11656, 7117 };

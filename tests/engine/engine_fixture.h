@@ -5,11 +5,25 @@
 
 #include <gtest/gtest.h>
 #include <string.h>
+#include <time.h>
 #include "cards.h"
 #include "game.h"
 
-extern time_t nTestSecond;
-time_t TestClock(void);
+// The clock second the tests deal from.
+inline time_t nTestSecond;
+inline time_t TestClock(void)
+{
+    return nTestSecond;
+}
+
+// A table row of hands: five dealt cards, how many of them are in play, and
+// the total they make.
+struct HandCase {
+    const char *what;
+    CardId cards[5];
+    int nCards;
+    int total;
+};
 
 class EngineTest : public ::testing::Test {
 protected:

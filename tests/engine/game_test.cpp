@@ -22,16 +22,9 @@ TEST_F(EngineTest, PassAfterTheDealOfSecondOneBillion)
     EXPECT_EQ(TableState.nCards[SEAT_HUMAN], 2);
 }
 
-struct DrawCase {
-    const char *what;
-    CardId cards[5];
-    int nCards;
-    int total;
-};
-
 TEST_F(EngineTest, ComputerSeatsDrawUntilSixteenOrFiveCards)
 {
-    const DrawCase cases[] = {
+    const HandCase cases[] = {
         { "ace and ten keeps two", { 1009, 2005, 1001, 1002, 1003 }, 2, 21 },
         { "sixteen keeps two", { 1004, 2002, 1001, 1002, 1003 }, 2, 16 },
         { "fifteen draws", { 1004, 2001, 1006, 1002, 1003 }, 3, 17 },
@@ -39,7 +32,7 @@ TEST_F(EngineTest, ComputerSeatsDrawUntilSixteenOrFiveCards)
         { "going over on the draw stops", { 1005, 1007, 3005, 1002, 1001 }, 3, 23 },
         { "five low cards stop at five", { 1006, 1007, 1008, 2006, 2007 }, 5, 14 },
     };
-    for (const DrawCase &c : cases) {
+    for (const HandCase &c : cases) {
         StartGame();
         for (int seat = 1; seat <= 3; seat++)
             GiveHand(seat, c.cards[0], c.cards[1], c.cards[2], c.cards[3], c.cards[4]);

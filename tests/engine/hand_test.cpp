@@ -1,15 +1,8 @@
-#include <gtest/gtest.h>
+#include "engine_fixture.h"
 #include "hand.h"
 
 // Card ids by rank, suit spades; the suit plays no part in the points.
 enum { SIX = 1001, SEVEN, EIGHT, NINE, TEN, JACK, QUEEN, KING, ACE };
-
-struct HandCase {
-    const char *what;
-    CardId cards[5];
-    int n;
-    int total;
-};
 
 TEST(HandTotal, AcesAndTheRestOfTheHand)
 {
@@ -29,7 +22,7 @@ TEST(HandTotal, AcesAndTheRestOfTheHand)
     };
     for (const HandCase &c : cases) {
         CardId hand[6] = { 0, c.cards[0], c.cards[1], c.cards[2], c.cards[3], c.cards[4] };
-        EXPECT_EQ(HandTotal(hand, c.n), c.total) << c.what;
+        EXPECT_EQ(HandTotal(hand, c.nCards), c.total) << c.what;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <set>
 
+#include "../common/scratch_folder.h"
+#include "../common/test_files.h"
 #include "help_tool.h"
 #include "hlp_reader.h"
 
@@ -40,11 +42,16 @@ struct Compiled {
 Compiled CompileAndRead(const std::string& source)
 {
     Compiled c;
-    std::string dir = MakeScratchDir();
-    WriteTextFile(dir + "/help.txt", source);
+    ScratchFolder scratch("vessar-help-");
+    const std::string& dir = scratch.Path();
+    if (dir.empty() || !WriteFileBytes(dir + "/help.txt", source)) {
+        c.result = HlpcResult{ -1, "no scratch folder" };
+        c.readError = "no scratch folder";
+        return c;
+    }
     c.result = RunHlpc(dir + "/help.txt", dir + "/help.hlp");
-    c.image = ReadBinaryFile(dir + "/help.hlp");
-    c.readError = c.image.empty() ? "no output" : ReadHlp(c.image, c.hlp);
+    c.readError = !ReadFileBytes(dir + "/help.hlp", &c.image) || c.image.empty()
+                      ? "no output" : ReadHlp(c.image, c.hlp);
     return c;
 }
 
@@ -233,8 +240,10 @@ TEST(CompileErrors, ReportTheLineAndWriteNoFile)
         {"@title T\n", 1, "no @topic"},
     };
     for (const auto& c : cases) {
-        std::string dir = MakeScratchDir();
-        WriteTextFile(dir + "/bad.txt", c.szSource);
+        ScratchFolder scratch("vessar-help-");
+        const std::string& dir = scratch.Path();
+        ASSERT_FALSE(dir.empty());
+        ASSERT_TRUE(WriteFileBytes(dir + "/bad.txt", c.szSource));
         HlpcResult r = RunHlpc(dir + "/bad.txt", dir + "/bad.hlp");
         std::string where = dir + "/bad.txt:" + std::to_string(c.nLine) + ":";
         EXPECT_NE(r.nExit, 0) << c.szSource;
@@ -246,7 +255,9 @@ TEST(CompileErrors, ReportTheLineAndWriteNoFile)
 
 TEST(CompileErrors, MissingSourceFails)
 {
-    std::string dir = MakeScratchDir();
+    ScratchFolder scratch("vessar-help-");
+    const std::string& dir = scratch.Path();
+    ASSERT_FALSE(dir.empty());
     HlpcResult r = RunHlpc(dir + "/absent.txt", dir + "/out.hlp");
     EXPECT_NE(r.nExit, 0);
     EXPECT_NE(r.messages.find("absent.txt"), std::string::npos) << r.messages;

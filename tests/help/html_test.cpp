@@ -8,14 +8,17 @@
 #include <regex>
 #include <set>
 
+#include "../common/scratch_folder.h"
+#include "../common/test_files.h"
 #include "help_tool.h"
 
 namespace {
 
 std::string ReadText(const std::string& path)
 {
-    std::vector<uint8_t> data = ReadBinaryFile(path);
-    return std::string(data.begin(), data.end());
+    std::string text;
+    ReadFileBytes(path, &text);
+    return text;
 }
 
 // Every value of an attribute, in page order.
@@ -57,8 +60,9 @@ struct Page {
 Page CompilePage(const std::string& source)
 {
     Page p;
-    std::string dir = MakeScratchDir();
-    WriteTextFile(dir + "/help.txt", source);
+    ScratchFolder scratch("vessar-help-");
+    std::string dir = scratch.Path();
+    WriteFileBytes(dir + "/help.txt", source);
     p.result = RunHlpc(dir + "/help.txt", dir + "/help.hlp", dir + "/help.htm");
     p.html = ReadText(dir + "/help.htm");
     return p;
@@ -76,11 +80,13 @@ protected:
 
 TEST_F(ShippedPage, IsTheCompiledCurrentSource)
 {
-    std::string dir = MakeScratchDir();
+    ScratchFolder scratch("vessar-help-");
+    std::string dir = scratch.Path();
+    ASSERT_FALSE(dir.empty());
     HlpcResult r = RunHlpc(VESSAR_HELP_SOURCE, dir + "/fresh.hlp", dir + "/fresh.htm");
     ASSERT_EQ(r.nExit, 0) << r.messages;
     EXPECT_TRUE(ReadText(dir + "/fresh.htm") == page) << "vessar.htm is older than help/vessar.txt";
-    EXPECT_TRUE(ReadBinaryFile(dir + "/fresh.hlp") == ReadBinaryFile(VESSAR_HELP_FILE))
+    EXPECT_TRUE(FileBytes(dir + "/fresh.hlp") == FileBytes(VESSAR_HELP_FILE))
         << "writing the page changed the help file";
 }
 
@@ -161,8 +167,9 @@ TEST(HelpPage, TitlesAndCopyrightAreEscapedToo)
 
 TEST(HelpPage, NotWrittenWhenTheSourceIsWrong)
 {
-    std::string dir = MakeScratchDir();
-    WriteTextFile(dir + "/help.txt", u8"@title T\n@topic CONTENTS Начало\n[Туда](NOWHERE)\n");
+    ScratchFolder scratch("vessar-help-");
+    std::string dir = scratch.Path();
+    ASSERT_TRUE(WriteFileBytes(dir + "/help.txt", u8"@title T\n@topic CONTENTS Начало\n[Туда](NOWHERE)\n"));
     HlpcResult r = RunHlpc(dir + "/help.txt", dir + "/help.hlp", dir + "/help.htm");
     EXPECT_NE(r.nExit, 0);
     EXPECT_FALSE(FileExists(dir + "/help.htm"));

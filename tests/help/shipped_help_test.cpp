@@ -3,6 +3,8 @@
 
 #include <set>
 
+#include "../common/scratch_folder.h"
+#include "../common/test_files.h"
 #include "help_tool.h"
 #include "hlp_reader.h"
 
@@ -15,9 +17,10 @@ protected:
     static void SetUpTestSuite()
     {
         pHlp = new HlpFile;
-        std::vector<uint8_t> image = ReadBinaryFile(VESSAR_HELP_FILE);
-        pError = new std::string(image.empty() ? "cannot read " VESSAR_HELP_FILE
-                                               : ReadHlp(image, *pHlp));
+        std::vector<uint8_t> image;
+        pError = new std::string(!ReadFileBytes(VESSAR_HELP_FILE, &image) || image.empty()
+                                     ? "cannot read " VESSAR_HELP_FILE
+                                     : ReadHlp(image, *pHlp));
     }
     static void TearDownTestSuite()
     {
@@ -43,10 +46,11 @@ std::string AllText(const HlpFile& hlp)
 
 TEST_F(ShippedHelp, IsTheCompiledCurrentSource)
 {
-    std::string dir = MakeScratchDir();
-    HlpcResult r = RunHlpc(VESSAR_HELP_SOURCE, dir + "/fresh.hlp");
+    ScratchFolder scratch("vessar-help-");
+    ASSERT_FALSE(scratch.Path().empty());
+    HlpcResult r = RunHlpc(VESSAR_HELP_SOURCE, scratch.Path() + "/fresh.hlp");
     ASSERT_EQ(r.nExit, 0) << r.messages;
-    EXPECT_TRUE(ReadBinaryFile(dir + "/fresh.hlp") == ReadBinaryFile(VESSAR_HELP_FILE))
+    EXPECT_TRUE(FileBytes(scratch.Path() + "/fresh.hlp") == FileBytes(VESSAR_HELP_FILE))
         << "vessar.hlp is older than help/vessar.txt";
 }
 

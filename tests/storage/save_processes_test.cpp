@@ -9,6 +9,7 @@
 #include <random>
 #include "settings.h"
 #include "../common/scratch_dir.h"
+#include "../common/test_files.h"
 #include "folder_entries.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST_F(SaveProcesses, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
 
         int w = 0, k = 0;
-        ExpectOneWholeSave(ReadFile(SETTINGS_FILE), &w, &k);
+        ExpectOneWholeSave(FileBytes(SETTINGS_FILE), &w, &k);
         if (HasFatalFailure())
             return;
         EXPECT_EQ(w, 1) << "trial " << trial;
@@ -156,7 +157,7 @@ TEST_F(SaveProcesses, TwoProgramsSavingAtOnceLeaveOneWholeFile)
                 << "writer " << w << " failed a save, status " << status;
         }
         int w = 0, k = 0;
-        ExpectOneWholeSave(ReadFile(SETTINGS_FILE), &w, &k);
+        ExpectOneWholeSave(FileBytes(SETTINGS_FILE), &w, &k);
         if (HasFatalFailure())
             return;
         EXPECT_TRUE(w == 1 || w == 2) << "trial " << trial;

@@ -2,6 +2,7 @@
 #include "settings.h"
 #include "../common/cp1251.h"
 #include "../common/scratch_dir.h"
+#include "../common/test_files.h"
 #include "folder_entries.h"
 
 typedef ScratchDir SettingsFile;
@@ -58,7 +59,7 @@ TEST_F(SettingsFile, LoadsWhatTheFileHoldsAndKeepsTheRest)
         { "names only", "a\r\nb\r\nc\r\nd\r\n", { 0, "a", "b", "c", "d" }, kKeep, kKeep, kKeep, kKeep },
     };
     for (const LoadCase &c : cases) {
-        WriteFile(SETTINGS_FILE, c.file);
+        ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE, c.file));
         SETTINGS s = DefaultSettings;
         STATISTICS st = { kKeep, kKeep, kKeep };
         s.nCloak = kKeep;
@@ -93,8 +94,8 @@ TEST_F(SettingsFile, SavesTheBuiltInValuesByteForByte)
 {
     STATISTICS st = { 0, 0, 0 };
     ASSERT_TRUE(SaveSettings(DefaultSettings, st));
-    EXPECT_EQ(ReadFile(SETTINGS_FILE), kDefaultFile);
-    EXPECT_FALSE(Exists("vessar.ini.tmp"));
+    EXPECT_EQ(FileBytes(SETTINGS_FILE), kDefaultFile);
+    EXPECT_FALSE(FileExists("vessar.ini.tmp"));
 }
 
 TEST_F(SettingsFile, RoundTripsNamesOfEveryLength)
@@ -120,18 +121,25 @@ TEST_F(SettingsFile, RoundTripsNamesOfEveryLength)
         EXPECT_EQ(inStats.nWins, -length);
         EXPECT_EQ(inStats.nLosses, INT32_MAX);
     }
-    std::string bytes = ReadFile(SETTINGS_FILE);
+    std::string bytes = FileBytes(SETTINGS_FILE);
     EXPECT_EQ(bytes.substr(bytes.size() - 12), "\r\n2147483647");
+}
+
+// Saves the built-in settings with "Ann" as the human's name.
+static bool SaveAsAnn(int nGames, int nWins, int nLosses)
+{
+    SETTINGS s = DefaultSettings;
+    strcpy(s.szNames[4], "Ann");
+    STATISTICS st = { nGames, nWins, nLosses };
+    return SaveSettings(s, st);
 }
 
 TEST_F(SettingsFile, SavingReplacesALongerOldFileCompletely)
 {
-    WriteFile(SETTINGS_FILE, std::string(300, 'q') + "\r\nold\r\nold\r\nold\r\n5\r\n100000\r\n5\r\n5");
-    SETTINGS s = DefaultSettings;
-    strcpy(s.szNames[4], "Ann");
-    STATISTICS st = { 2, 1, 0 };
-    ASSERT_TRUE(SaveSettings(s, st));
-    EXPECT_EQ(ReadFile(SETTINGS_FILE),
+    ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE,
+                               std::string(300, 'q') + "\r\nold\r\nold\r\nold\r\n5\r\n100000\r\n5\r\n5"));
+    ASSERT_TRUE(SaveAsAnn(2, 1, 0));
+    EXPECT_EQ(FileBytes(SETTINGS_FILE),
               ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n2\r\n1\r\n0"));
 }
 
@@ -140,9 +148,9 @@ TEST_F(SettingsFile, ReportsWhetherTheFileWasThere)
     SETTINGS s = DefaultSettings;
     STATISTICS st = { 0, 0, 0 };
     EXPECT_EQ(LoadSettings(s, st), SETTINGS_NO_FILE);
-    WriteFile(SETTINGS_FILE, "");
+    ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE, ""));
     EXPECT_EQ(LoadSettings(s, st), SETTINGS_READ) << "an empty file is a file";
-    WriteFile(SETTINGS_FILE, "a\r\nb\r\nc\r\nd\r\n2\r\n3\r\n1\r\n1");
+    ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE, "a\r\nb\r\nc\r\nd\r\n2\r\n3\r\n1\r\n1"));
     EXPECT_EQ(LoadSettings(s, st), SETTINGS_READ);
     EXPECT_STREQ(s.szNames[4], "d");
 }
@@ -150,10 +158,10 @@ TEST_F(SettingsFile, ReportsWhetherTheFileWasThere)
 TEST_F(SettingsFile, FailedSaveLeavesWhatWasThereAndNoTemporaryFile)
 {
     MakeDir(SETTINGS_FILE);      // nothing can be renamed over a folder with a file in it
-    WriteFile(SETTINGS_FILE "/inside", "kept");
+    ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE "/inside", "kept"));
     STATISTICS st = { 9, 9, 0 };
     EXPECT_FALSE(SaveSettings(DefaultSettings, st));
-    EXPECT_EQ(ReadFile(SETTINGS_FILE "/inside"), "kept");
+    EXPECT_EQ(FileBytes(SETTINGS_FILE "/inside"), "kept");
     EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE);
 }
 
@@ -169,19 +177,16 @@ TEST_F(SettingsFile, SavingLeavesOnlyTheSettingsFile)
 // save, may have left behind must not stop saving.
 TEST_F(SettingsFile, LeftoverTemporaryFilesDoNotBlockSaving)
 {
-    WriteFile(SETTINGS_FILE, kDefaultFile);
+    ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE, kDefaultFile));
     MakeDir("vessar.ini.tmp");
-    WriteFile("vessar.ini.1-1.tmp", "half a fi");
+    ASSERT_TRUE(WriteFileBytes("vessar.ini.1-1.tmp", "half a fi"));
 #ifdef _WIN32
     ASSERT_TRUE(SetFileAttributesA("vessar.ini.1-1.tmp", FILE_ATTRIBUTE_READONLY));
 #else
     ASSERT_EQ(chmod("vessar.ini.1-1.tmp", 0444), 0);
 #endif
-    SETTINGS s = DefaultSettings;
-    strcpy(s.szNames[4], "Ann");
-    STATISTICS st = { 3, 2, 1 };
-    ASSERT_TRUE(SaveSettings(s, st));
-    EXPECT_EQ(ReadFile(SETTINGS_FILE),
+    ASSERT_TRUE(SaveAsAnn(3, 2, 1));
+    EXPECT_EQ(FileBytes(SETTINGS_FILE),
               ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n3\r\n2\r\n1"));
     EXPECT_EQ(Joined(FolderEntries()), "vessar.ini, vessar.ini.1-1.tmp, vessar.ini.tmp")
         << "the leftovers are not ours to remove";
@@ -193,19 +198,19 @@ TEST_F(SettingsFile, LeftoverTemporaryFilesDoNotBlockSaving)
 #ifdef _WIN32
 TEST_F(SettingsFile, FileHeldOpenElsewhereIsNotReplacedAndNotLost)
 {
-    WriteFile(SETTINGS_FILE, kDefaultFile);
+    ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE, kDefaultFile));
     HANDLE h = CreateFileA(SETTINGS_FILE, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     STATISTICS st = { 9, 9, 0 };
     EXPECT_FALSE(SaveSettings(DefaultSettings, st));
     CloseHandle(h);
-    EXPECT_EQ(ReadFile(SETTINGS_FILE), kDefaultFile);
+    EXPECT_EQ(FileBytes(SETTINGS_FILE), kDefaultFile);
     EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE) << "the new file is removed again";
 }
 
 TEST_F(SettingsFile, FileHeldOpenElsewhereIsReportedUnreadableAndChangesNothing)
 {
-    WriteFile(SETTINGS_FILE, "a\r\nb\r\nc\r\nd\r\n2\r\n3\r\n1\r\n1");
+    ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE, "a\r\nb\r\nc\r\nd\r\n2\r\n3\r\n1\r\n1"));
     HANDLE h = CreateFileA(SETTINGS_FILE, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     SETTINGS s = DefaultSettings;
@@ -226,7 +231,7 @@ static DWORD WINAPI CloseAfterAMoment(LPVOID handle)
 // A scanner that lets go within the retries: the file is read after all.
 TEST_F(SettingsFile, FileLetGoOfWhileLoadingIsRead)
 {
-    WriteFile(SETTINGS_FILE, "a\r\nb\r\nc\r\nd\r\n2\r\n3\r\n1\r\n1");
+    ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE, "a\r\nb\r\nc\r\nd\r\n2\r\n3\r\n1\r\n1"));
     HANDLE h = CreateFileA(SETTINGS_FILE, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     HANDLE thread = CreateThread(NULL, 0, CloseAfterAMoment, h, 0, NULL);

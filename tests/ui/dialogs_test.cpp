@@ -29,8 +29,9 @@ protected:
     }
 };
 
-// Ways to leave a dialog, as the player does them.
-enum Close { kOkClick, kEnter, kCancelClick, kEsc, kCloseBox, kCancelCommand };
+// Ways to leave a dialog, as the player does them, and a notification from
+// a control with OK's id, which is no way to leave it.
+enum Close { kOkClick, kEnter, kCancelClick, kEsc, kCloseBox, kCancelCommand, kOkNotification };
 
 // A key as the dialog's own loop hands it to the dialog manager.
 void PressKey(HWND dlg, WPARAM vk)
@@ -48,6 +49,7 @@ void CloseDialog(HWND dlg, Close how)
     case kEsc:           PressKey(dlg, VK_ESCAPE); break;
     case kCloseBox:      SendMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0); break;
     case kCancelCommand: SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0); break;
+    case kOkNotification: SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_SETFOCUS), 0); break;
     }
 }
 
@@ -316,7 +318,8 @@ TEST_P(AboutTest, OnlyOkOrEnterClosesAbout)
 
 INSTANTIATE_TEST_SUITE_P(Ways, AboutTest, ::testing::Values(
     AboutCase{ "OkButton", kOkClick, true }, AboutCase{ "Enter", kEnter, true },
-    AboutCase{ "Esc", kEsc, false }, AboutCase{ "CancelCommand", kCancelCommand, false }),
+    AboutCase{ "Esc", kEsc, false }, AboutCase{ "CancelCommand", kCancelCommand, false },
+    AboutCase{ "OkIdWithANotificationCode", kOkNotification, false }),
     [](const ::testing::TestParamInfo<AboutCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "ui_fixture.h"
 #include "pixels.h"
 #include <string.h>
-#include "cp1251.h"
+#include "../common/cp1251.h"
 #include "game.h"
 #include "outcome.h"
 #include "settings.h"
@@ -27,7 +27,7 @@ protected:
     // file is let go of.
     void StartWithTheFileHeld(void)
     {
-        WriteFile("vessar.ini", kPlayerFile);
+        ASSERT_TRUE(WriteFileBytes("vessar.ini", kPlayerFile));
         HANDLE h = HoldSettingsFile();
         UseSkin("skin_full.dll");
         ExpectAnswer(IDOK);
@@ -65,7 +65,7 @@ TEST_F(EnvironmentTest, SettingsFileHeldAtStartIsReportedAndNeverWrittenOver)
     Command(VS_EXIT);
     EXPECT_TRUE(QuitPosted()) << "the exit completes";
     EXPECT_EQ(Seen().size(), 2u) << "only the result box followed";
-    EXPECT_EQ(ReadFile("vessar.ini"), kPlayerFile) << "the player's file is left as it was";
+    EXPECT_EQ(FileBytes("vessar.ini"), kPlayerFile) << "the player's file is left as it was";
 }
 
 TEST_F(EnvironmentTest, MissingSettingsFileIsStillTheSilentFirstRun)
@@ -121,7 +121,7 @@ TEST_P(SessionEndTest, SettingsAreSavedWhenTheSessionReallyEnds)
         EXPECT_EQ(st.nGames, 1) << "the unfinished game counted as the exit counts it";
         EXPECT_EQ(st.nWins + st.nLosses, 0);
     } else if (c.bFileHeldAtStart) {
-        EXPECT_EQ(ReadFile("vessar.ini"), kPlayerFile);
+        EXPECT_EQ(FileBytes("vessar.ini"), kPlayerFile);
     } else if (!c.bFolderInTheWay) {
         EXPECT_FALSE(FileExists("vessar.ini")) << "a cancelled session end saves nothing";
     }
@@ -153,11 +153,7 @@ TEST_P(PostedCommandTest, CommandsTheTableDoesNotOfferDoNothing)
     const PostedCase &c = GetParam();
     UseSkin("skin_full.dll");
     CreateWindowNow();
-    for (int id : c.steps) {
-        if (id == VS_OPEN)
-            ExpectAnswer(IDNO);
-        Command(id);
-    }
+    Play(c.steps);
     size_t nBoxes = Seen().size();
     TABLESTATE table = TableState;
     STATISTICS stats = Statistics;

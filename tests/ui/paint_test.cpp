@@ -215,6 +215,44 @@ TEST_F(PaintTest, HumansLineShowsTheCurrentTotalOnOpaqueGreen)
                 "21 stays a number in the human's line");
 }
 
+// Each drawing step leaves the context's colours and mode as it found them,
+// so no step depends on the order of the others.
+struct DcStepCase {
+    const char *name;
+    void (*pfnStep)(HDC hdc);
+};
+
+class DcStepTest : public PaintTest, public ::testing::WithParamInterface<DcStepCase> {};
+
+TEST_P(DcStepTest, LeavesTheTextColoursAndModeAsItFoundThem)
+{
+    Start();
+    Command(VS_NEWGAME);
+    TableState.bShowScores = 1;
+    for (int seat = 1; seat <= 3; seat++)
+        TableState.szSummaOchkov[seat] = 21;     // every computer total in red
+    HDC hdcWindow = GetDC(hwnd);
+    HDC hdc = CreateCompatibleDC(hdcWindow);
+    SetTextColor(hdc, RGB(1, 2, 3));
+    SetBkColor(hdc, RGB(4, 5, 6));
+    SetBkMode(hdc, TRANSPARENT);
+    GetParam().pfnStep(hdc);
+    EXPECT_EQ(GetTextColor(hdc), RGB(1, 2, 3));
+    EXPECT_EQ(GetBkColor(hdc), RGB(4, 5, 6));
+    EXPECT_EQ(GetBkMode(hdc), TRANSPARENT);
+    SetBkMode(hdc, OPAQUE);
+    GetParam().pfnStep(hdc);
+    EXPECT_EQ(GetBkMode(hdc), OPAQUE);
+    DeleteDC(hdc);
+    ReleaseDC(hwnd, hdcWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, DcStepTest, ::testing::Values(
+    DcStepCase{ "Hands", DrawHands },
+    DcStepCase{ "ComputerTotals", DrawComputerTotals },
+    DcStepCase{ "HumanTotal", DrawHumanTotal }),
+    [](const ::testing::TestParamInfo<DcStepCase> &info) { return std::string(info.param.name); });
+
 TEST_F(PaintTest, SkinPicturesAreScaledIntoTheMiddleOfTheTable)
 {
     Start();

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "cp1251.h"
+#include "../common/cp1251.h"
 #include "vessar.h"
 
 namespace {

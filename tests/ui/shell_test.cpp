@@ -3,7 +3,7 @@
 // sequence and the skin library.
 #include "ui_fixture.h"
 #include <string.h>
-#include "cp1251.h"
+#include "../common/cp1251.h"
 #include "game.h"
 #include "outcome.h"
 #include "settings.h"
@@ -89,10 +89,7 @@ TEST_F(ShellTest, HelpPathIsTheCurrentDirectoryAndTheHelpFile)
 
 TEST_F(ShellTest, StartUpReadsTheSettingsFile)
 {
-    FILE *f = fopen("vessar.ini", "wb");
-    ASSERT_NE(f, (FILE *)NULL);
-    fputs("Ann\r\nBob\r\nCid\r\nDan\r\n7\r\n5\r\n2\r\n3", f);
-    fclose(f);
+    ASSERT_TRUE(WriteFileBytes("vessar.ini", "Ann\r\nBob\r\nCid\r\nDan\r\n7\r\n5\r\n2\r\n3"));
     UseSkin("skin_full.dll");
     CreateWindowNow();
     EXPECT_STREQ(Settings.szNames[1], "Ann");
@@ -199,11 +196,7 @@ TEST_P(NewGameTest, DealsAFreshGameAndCountsAnUnfinishedOne)
     const StateCase &c = GetParam();
     UseSkin("skin_full.dll");
     CreateWindowNow();
-    for (int id : c.steps) {
-        if (id == VS_OPEN)
-            ExpectAnswer(IDNO);
-        Command(id);
-    }
+    Play(c.steps);
     STATISTICS before = Statistics;
     Command(VS_NEWGAME);
     EXPECT_EQ(Statistics.nGames, before.nGames + 1);

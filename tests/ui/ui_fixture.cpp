@@ -52,25 +52,6 @@ std::string DistPath(const char *name)
     return WinPath(VESSAR_DIST_DIR) + "\\" + name;
 }
 
-bool FileExists(const std::string &path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string ReadFileBytes(const std::string &path)
-{
-    std::string out;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (f == NULL)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    fclose(f);
-    return out;
-}
-
 // Wine's GetGuiResources is a stub; a handle with a zero high word matches
 // the live object of any generation in that slot.
 int CountGdiObjects(void)
@@ -240,6 +221,15 @@ void UiTest::CreateWindowNow(void)
 void UiTest::Command(int id)
 {
     SendMessageA(hwnd, WM_COMMAND, id, 0);
+}
+
+void UiTest::Play(const std::vector<int> &ids)
+{
+    for (int id : ids) {
+        if (id == VS_OPEN)
+            ExpectAnswer(IDNO);
+        Command(id);
+    }
 }
 
 void UiTest::Repaint(void)

@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "scratch_dir.h"
+#include "../common/scratch_dir.h"
+#include "../common/test_files.h"
 #include "vessar.h"
 
 // One message box or dialog that came up while a test ran.
@@ -30,8 +31,6 @@ typedef std::function<void(HWND)> DialogAction;
 std::string WinPath(const char *unixPath);      // /a/b -> Z:\a\b
 std::string SkinPath(const char *name);         // a test skin DLL built here
 std::string DistPath(const char *name);         // a file of the game folder
-bool        FileExists(const std::string &path);
-std::string ReadFileBytes(const std::string &path);
 int         CountGdiObjects(void);
 void        PumpMessages(void);
 
@@ -54,6 +53,7 @@ protected:
     void UseSkin(const char *dllName);    // copy it in as player.dll
     void CreateWindowNow(void);           // the real CreateMainWindow
     void Command(int id);                 // WM_COMMAND id, synchronously
+    void Play(const std::vector<int> &ids); // these commands; each result box answered No
     void Repaint(void);
     void DestroyNow(void);                // DestroyWindow, quit message eaten
     bool ButtonEnabled(int id);
