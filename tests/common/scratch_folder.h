@@ -17,11 +17,13 @@
 
 class ScratchFolder {
 public:
-    // The name starts with prefix (natively; Windows picks its own names).
-    explicit ScratchFolder(const char *prefix = "vessar-test-")
+    // The name starts with prefix (natively; Windows picks its own names),
+    // in parent, or in /tmp when parent is NULL (natively only).
+    explicit ScratchFolder(const char *prefix = "vessar-test-", const char *parent = NULL)
     {
 #ifdef _WIN32
         (void)prefix;
+        (void)parent;
         char temp[MAX_PATH], name[MAX_PATH];
         if (GetTempPathA(sizeof temp, temp) == 0 || GetTempFileNameA(temp, "vst", 0, name) == 0)
             return;
@@ -29,7 +31,7 @@ public:
         if (CreateDirectoryA(name, NULL))
             path = name;
 #else
-        std::string name = std::string("/tmp/") + prefix + "XXXXXX";
+        std::string name = std::string(parent != NULL ? parent : "/tmp") + "/" + prefix + "XXXXXX";
         if (mkdtemp(&name[0]) != NULL)
             path = name;
 #endif

@@ -11,7 +11,10 @@
 #include <unistd.h>
 #include <string>
 #include "settings.h"
+#include "../common/scratch_folder.h"
+#include "../common/test_files.h"
 
+static ScratchFolder *pScratch;   // removed at exit with what is in it
 static std::string szScratch;
 static std::string szStartDir;
 
@@ -133,37 +136,24 @@ static void CheckRecords(const SETTINGS &s, const STATISTICS &st, const Expected
                        Decimal(e.numbers[i]));
 }
 
-static std::string ReadBytes(const char *name)
-{
-    std::string out;
-    FILE *f = fopen(name, "rb");
-    if (f == NULL)
-        return "<missing>";
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    fclose(f);
-    return out;
-}
-
 static void RemoveScratch(void)
 {
-    unlink((szScratch + "/" SETTINGS_FILE).c_str());
-    rmdir(szScratch.c_str());
+    delete pScratch;
+    pScratch = NULL;
 }
 
 // A folder in memory where there is one: every save is flushed to disk.
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    char shm[] = "/dev/shm/vessar-fuzz-XXXXXX", tmp[] = "/tmp/vessar-fuzz-XXXXXX";
     char cwd[4096];
-    const char *made = mkdtemp(shm);
-    if (made == NULL)
-        made = mkdtemp(tmp);
-    if (made == NULL || getcwd(cwd, sizeof cwd) == NULL)
+    pScratch = new ScratchFolder("vessar-fuzz-", "/dev/shm");
+    if (pScratch->Path().empty()) {
+        delete pScratch;
+        pScratch = new ScratchFolder("vessar-fuzz-");
+    }
+    if (pScratch->Path().empty() || getcwd(cwd, sizeof cwd) == NULL)
         Fail("no scratch folder");
-    szScratch = made;
+    szScratch = pScratch->Path();
     szStartDir = cwd;
     atexit(RemoveScratch);
     return 0;
@@ -198,7 +188,7 @@ static void CheckOneFile(const uint8_t *data, size_t size)
 
     if (!SaveSettings(s, st))
         Fail("the save failed");
-    std::string saved = ReadBytes(SETTINGS_FILE);
+    std::string saved = FileBytes(SETTINGS_FILE);
     if (saved != FormatIndependently(e))
         Fail("saved bytes differ:", saved);
 
