@@ -134,16 +134,12 @@ TEST(BuiltInArt, NumbersWithoutArtLoadNothing)
 
 TEST(GameArt, TheBuiltProgramHoldsEveryFaceBackAndTheIcon)
 {
-#ifndef VESSAR_EXE
-    GTEST_SKIP() << "the game is not part of this build";
-#else
     HMODULE exe = LoadLibraryExA(WindowsPath(VESSAR_EXE).c_str(), NULL,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_TRUE(exe != NULL) << VESSAR_EXE << ": error " << GetLastError();
     ExpectCardArt(exe);
     ExpectIcon(exe);
     FreeLibrary(exe);
-#endif
 }
 
 void ExpectSkinPictures(HMODULE skin)
