@@ -1,6 +1,6 @@
 // The three dialogs: the card-back chooser, the seat names and About.
-#include "vessar.h"
-#include "settings.h"
+#include "storage/settings.h"
+#include "ui/vessar.h"
 
 int  nCloakSaved;
 HWND hCloakPreview;

@@ -2,10 +2,10 @@
 // all drawn again from TableState and Settings at every paint.
 #include <stdio.h>
 #include <string.h>
-#include "vessar.h"
-#include "game.h"
-#include "hand.h"
-#include "settings.h"
+#include "engine/game.h"
+#include "engine/hand.h"
+#include "storage/settings.h"
+#include "ui/vessar.h"
 
 #define CARD_STEP  30
 #define COLUMN_CX  72

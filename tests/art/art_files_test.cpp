@@ -1,7 +1,7 @@
 // The committed art: formats, the corner index, the card edge, the backs,
 // the icon, the resource scripts, and that the generator redraws exactly
 // these files.
-#include "bmp_reader.h"
+#include "tests/art/bmp_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // cardart itself: it redraws the committed files byte for byte, its
 // contact sheet is a well-formed PNG, and it fails cleanly.
-#include "bmp_reader.h"
+#include "tests/art/bmp_reader.h"
 
 #include <gtest/gtest.h>
 

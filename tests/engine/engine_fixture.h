@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <string.h>
-#include "cards.h"
-#include "game.h"
+#include "engine/cards.h"
+#include "engine/game.h"
 
 extern time_t nTestSecond;
 time_t TestClock(void);

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "hand.h"
+#include "engine/hand.h"
 
 // Card ids by rank, suit spades; the suit plays no part in the points.
 enum { SIX = 1001, SEVEN, EIGHT, NINE, TEN, JACK, QUEEN, KING, ACE };

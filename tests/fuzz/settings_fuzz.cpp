@@ -10,7 +10,7 @@
 #include <string.h>
 #include <unistd.h>
 #include <string>
-#include "settings.h"
+#include "storage/settings.h"
 
 static std::string szScratch;
 static std::string szStartDir;

@@ -1,4 +1,4 @@
-#include "help_tool.h"
+#include "tests/help/help_tool.h"
 
 #include <cstdio>
 #include <cstdlib>

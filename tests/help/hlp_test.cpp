@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <set>
 
-#include "help_tool.h"
-#include "hlp_reader.h"
+#include "tests/help/help_tool.h"
+#include "tests/help/hlp_reader.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "help_tool.h"
+#include "tests/help/help_tool.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "help_tool.h"
-#include "hlp_reader.h"
+#include "tests/help/help_tool.h"
+#include "tests/help/hlp_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pixels.h"
+#include "tests/ui/pixels.h"
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "scratch_dir.h"
-#include "vessar.h"
+#include "tests/common/scratch_dir.h"
+#include "ui/vessar.h"
 
 // One message box or dialog that came up while a test ran.
 struct SeenDialog {
