@@ -3,10 +3,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
-#include "cards.h"
-#include "game.h"
-#include "outcome.h"
-#include "settings.h"
+#include "engine/cards.h"
+#include "engine/game.h"
+#include "engine/outcome.h"
+#include "storage/settings.h"
 
 static time_t FixedSecond(void)
 {

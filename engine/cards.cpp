@@ -1,6 +1,6 @@
 // The deck, the card generator and the deal.
-#include "cards.h"
-#include "game.h"
+#include "engine/cards.h"
+#include "engine/game.h"
 
 int32_t Deck[5][10];
 

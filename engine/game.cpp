@@ -1,7 +1,7 @@
 // The course of a game: the deal, the human's takes, the computers' draw
 // and the opening of the cards.
-#include "game.h"
-#include "hand.h"
+#include "engine/game.h"
+#include "engine/hand.h"
 
 TABLESTATE TableState = { {{0}}, {0}, {0}, 1, 0, 0 };
 

@@ -3,7 +3,7 @@
 #ifndef VESSAR_GAME_H
 #define VESSAR_GAME_H
 
-#include "cards.h"
+#include "engine/cards.h"
 
 #define SEAT_LEFT  1
 #define SEAT_TOP   2

@@ -1,5 +1,5 @@
 // Points of a card and the total of a hand.
-#include "hand.h"
+#include "engine/hand.h"
 
 int CardPoints(CardId card)
 {

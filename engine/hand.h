@@ -2,7 +2,7 @@
 #ifndef VESSAR_HAND_H
 #define VESSAR_HAND_H
 
-#include "cards.h"
+#include "engine/cards.h"
 
 #define ACE_CODE 5   // CardPoints of an ace: a marker, valued 11 or 1 by HandTotal
 

@@ -1,6 +1,6 @@
 // Deciding a game, counting it, and the texts of the result and statistics boxes.
 #include <stdio.h>
-#include "outcome.h"
+#include "engine/outcome.h"
 
 char szStatistics[STATISTICS_TEXT_SIZE];
 

@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
-#include "replace_file.h"
+#include "storage/replace_file.h"
 
 void PauseBeforeRetry(void)
 {

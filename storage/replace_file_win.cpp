@@ -3,7 +3,7 @@
 #include <io.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include "replace_file.h"
+#include "storage/replace_file.h"
 
 void PauseBeforeRetry(void)
 {

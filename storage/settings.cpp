@@ -7,8 +7,8 @@
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
-#include "settings.h"
-#include "replace_file.h"
+#include "storage/replace_file.h"
+#include "storage/settings.h"
 
 #define OPEN_ATTEMPTS   10    // about half a second for a file held open elsewhere
 #define TEMP_ATTEMPTS   16    // names tried for the new file before giving up

@@ -4,7 +4,7 @@
 #define VESSAR_SETTINGS_H
 
 #include <stdint.h>
-#include "../engine/outcome.h"
+#include "engine/outcome.h"
 
 #define NAME_SIZE 16          // 15 characters and the NUL
 #define SETTINGS_FILE "vessar.ini"

@@ -1,6 +1,6 @@
 // Loading, drawing and scaling bitmaps, and centring a window over another.
 // Nothing is cached: every drawing loads, scales and deletes its bitmaps.
-#include "vessar.h"
+#include "ui/vessar.h"
 
 void DrawBitmap(HDC hdc, int x, int y, HBITMAP hBitmap)
 {

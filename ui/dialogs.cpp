@@ -4,8 +4,8 @@
 // LOWORD(wParam): only a click, Enter, Esc or the close box (notification
 // code 0) closes a dialog. A notification from a control that shares the id
 // (the back chooser's preview static is id 1 too) must not end it.
-#include "vessar.h"
-#include "settings.h"
+#include "storage/settings.h"
+#include "ui/vessar.h"
 
 int  nCloakSaved;
 HWND hCloakPreview;

@@ -1,5 +1,5 @@
 // Entry point of vessar.exe: create the main window, then the message loop.
-#include "vessar.h"
+#include "ui/vessar.h"
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {

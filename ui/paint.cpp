@@ -2,10 +2,10 @@
 // all drawn again from TableState and Settings at every paint.
 #include <stdio.h>
 #include <string.h>
-#include "vessar.h"
-#include "game.h"
-#include "hand.h"
-#include "settings.h"
+#include "engine/game.h"
+#include "engine/hand.h"
+#include "storage/settings.h"
+#include "ui/vessar.h"
 
 // Where everything stands on the table, in client pixels. Cards are 71x96;
 // each later card of a hand lies one step on and leaves a 30-pixel strip of

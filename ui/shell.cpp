@@ -2,10 +2,10 @@
 // start-up and exit work, the session end, the dispatch of the ten commands
 // and the play buttons' states.
 #include <string.h>
-#include "vessar.h"
-#include "game.h"
-#include "outcome.h"
-#include "settings.h"
+#include "engine/game.h"
+#include "engine/outcome.h"
+#include "storage/settings.h"
+#include "ui/vessar.h"
 
 HINSTANCE  hInst;
 HMODULE    hSkin;

@@ -4,7 +4,7 @@
 #define VESSAR_UI_H
 
 #include <windows.h>
-#include "../res/resource.h"
+#include "res/resource.h"
 
 #define TABLE_GREEN  RGB(0, 128, 0)
 #define WINDOW_CX    640

@@ -10,9 +10,9 @@
 #include <psapi.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include "vessar.h"
-#include "game.h"
-#include "settings.h"
+#include "engine/game.h"
+#include "storage/settings.h"
+#include "ui/vessar.h"
 
 static WPARAM wAnswer;      // the button the next box or dialog gets
 

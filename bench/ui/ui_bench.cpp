@@ -11,9 +11,9 @@
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include "vessar.h"
-#include "game.h"
-#include "settings.h"
+#include "engine/game.h"
+#include "storage/settings.h"
+#include "ui/vessar.h"
 
 #define MAX_RUNS 5000
 

@@ -1,8 +1,8 @@
 // The committed art: formats, the corner index, the card edge, the backs,
 // the icon, the resource scripts, and that the generator redraws exactly
 // these files.
-#include "bmp_reader.h"
-#include "../common/test_files.h"
+#include "tests/art/bmp_reader.h"
+#include "tests/common/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -241,18 +241,33 @@ TEST(ArtFiles, TheIconHoldsA32And16PixelImage)
     EXPECT_EQ(sizes, (std::set<int>{16, 32}));
 }
 
+// A line of a resource script that reads NUMBER TYPE "FILE" and nothing
+// else: its number and file.
+bool ScriptEntry(const std::string& line, const std::string& type, int& id, std::string& file)
+{
+    std::istringstream words(line);
+    std::string number, word, quoted, rest;
+    if (!(words >> number >> word >> quoted) || (words >> rest) || word != type)
+        return false;
+    if (number.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    if (quoted.size() < 3 || quoted.front() != '"' || quoted.find('"', 1) != quoted.size() - 1)
+        return false;
+    id = std::stoi(number);
+    file = quoted.substr(1, quoted.size() - 2);
+    return true;
+}
+
 std::map<int, std::string> ScriptEntries(const std::string& path, const std::string& type)
 {
     std::ifstream in(path);
     std::map<int, std::string> entries;
-    std::string line;
-    std::regex re("^\\s*(\\d+)\\s+" + type + "\\s+\"([^\"]+)\"\\s*$");
+    std::string line, file;
+    int id = 0;
     while (std::getline(in, line)) {
-        std::smatch m;
-        if (std::regex_match(line, m, re)) {
-            int id = std::stoi(m[1]);
+        if (ScriptEntry(line, type, id, file)) {
             EXPECT_EQ(entries.count(id), 0u) << type << " " << id << " twice in " << path;
-            entries[id] = m[2];
+            entries[id] = file;
         }
     }
     return entries;

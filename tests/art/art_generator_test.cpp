@@ -1,8 +1,8 @@
 // cardart itself: it redraws the committed files byte for byte, its
 // contact sheet is a well-formed PNG, and it fails cleanly.
-#include "bmp_reader.h"
-#include "../common/scratch_folder.h"
-#include "../common/test_files.h"
+#include "tests/art/bmp_reader.h"
+#include "tests/common/scratch_folder.h"
+#include "tests/common/test_files.h"
 
 #include <gtest/gtest.h>
 

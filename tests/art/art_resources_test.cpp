@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/dib_pixels.h"
+#include "tests/common/dib_pixels.h"
 
 #ifndef LOAD_LIBRARY_AS_IMAGE_RESOURCE
 #define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x20
@@ -115,16 +115,12 @@ TEST(BuiltInArt, NumbersWithoutArtLoadNothing)
 
 TEST(GameArt, TheBuiltProgramHoldsEveryFaceBackAndTheIcon)
 {
-#ifndef VESSAR_EXE
-    GTEST_SKIP() << "the game is not part of this build";
-#else
     HMODULE exe = LoadLibraryExA(WindowsPath(VESSAR_EXE).c_str(), NULL,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_TRUE(exe != NULL) << VESSAR_EXE << ": error " << GetLastError();
     ExpectCardArt(exe);
     ExpectIcon(exe);
     FreeLibrary(exe);
-#endif
 }
 
 void ExpectSkinPictures(HMODULE skin)

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
-#include "scratch_folder.h"
+#include "tests/common/scratch_folder.h"
 
 #ifdef _WIN32
 #include <direct.h>

@@ -16,7 +16,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include "../common/dib_pixels.h"
+#include "tests/common/dib_pixels.h"
 
 static const char szGameClass[] = "Vessarine";
 static const char szGameCaption[] = "Вессарина";

@@ -1,5 +1,5 @@
 #include <set>
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 TEST(CardGenerator, FirstOutputsForSeedOne)
 {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <time.h>
-#include "cards.h"
-#include "game.h"
+#include "engine/cards.h"
+#include "engine/game.h"
 
 // The clock second the tests deal from.
 inline time_t nTestSecond;

@@ -1,5 +1,5 @@
-#include "engine_fixture.h"
-#include "hand.h"
+#include "engine/hand.h"
+#include "tests/engine/engine_fixture.h"
 
 TEST_F(EngineTest, PassAfterTheDealOfSecondOneBillion)
 {

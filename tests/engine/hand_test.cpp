@@ -1,5 +1,5 @@
-#include "engine_fixture.h"
-#include "hand.h"
+#include "engine/hand.h"
+#include "tests/engine/engine_fixture.h"
 
 // Card ids by rank, suit spades; the suit plays no part in the points.
 enum { SIX = 1001, SEVEN, EIGHT, NINE, TEN, JACK, QUEEN, KING, ACE };

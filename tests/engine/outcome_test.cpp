@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
-#include "outcome.h"
-#include "../common/cp1251.h"
+#include "engine/outcome.h"
+#include "tests/common/cp1251.h"
 
 struct OutcomeCase {
     int d, t1, t2, t3;

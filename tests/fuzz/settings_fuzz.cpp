@@ -10,9 +10,9 @@
 #include <string.h>
 #include <unistd.h>
 #include <string>
-#include "settings.h"
-#include "../common/scratch_folder.h"
-#include "../common/test_files.h"
+#include "storage/settings.h"
+#include "tests/common/scratch_folder.h"
+#include "tests/common/test_files.h"
 
 static ScratchFolder *pScratch;   // removed at exit with what is in it
 static std::string szScratch;

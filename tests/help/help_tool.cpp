@@ -1,10 +1,10 @@
-#include "help_tool.h"
+#include "tests/help/help_tool.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
 
-#include "../common/test_files.h"
+#include "tests/common/test_files.h"
 
 HlpcResult RunHlpc(const std::string& source, const std::string& output,
                    const std::string& html)

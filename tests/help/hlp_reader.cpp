@@ -1,4 +1,4 @@
-#include "hlp_reader.h"
+#include "tests/help/hlp_reader.h"
 
 #include <cstring>
 

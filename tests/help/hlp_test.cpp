@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <set>
 
-#include "../common/scratch_folder.h"
-#include "../common/test_files.h"
-#include "help_tool.h"
-#include "hlp_reader.h"
+#include "tests/common/scratch_folder.h"
+#include "tests/common/test_files.h"
+#include "tests/help/help_tool.h"
+#include "tests/help/hlp_reader.h"
 
 namespace {
 

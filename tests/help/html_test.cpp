@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 
-#include "../common/scratch_folder.h"
-#include "../common/test_files.h"
-#include "help_tool.h"
+#include "tests/common/scratch_folder.h"
+#include "tests/common/test_files.h"
+#include "tests/help/help_tool.h"
 
 namespace {
 
@@ -25,9 +25,17 @@ std::string ReadText(const std::string& path)
 std::vector<std::string> Attributes(const std::string& page, const std::string& name)
 {
     std::vector<std::string> values;
-    std::regex re("[ \t\r\n]" + name + "=\"([^\"]*)\"");
-    for (std::sregex_iterator it(page.begin(), page.end(), re), end; it != end; ++it)
-        values.push_back((*it)[1]);
+    const std::string key = name + "=\"";
+    for (size_t at = page.find(key); at != std::string::npos; at = page.find(key, at + 1)) {
+        if (at == 0 || std::string(" \t\r\n").find(page[at - 1]) == std::string::npos)
+            continue;
+        size_t start = at + key.size();
+        size_t end = page.find('"', start);
+        if (end == std::string::npos)
+            break;
+        values.push_back(page.substr(start, end - start));
+        at = end;
+    }
     return values;
 }
 
@@ -35,10 +43,15 @@ std::vector<std::string> Attributes(const std::string& page, const std::string& 
 std::vector<std::string> SourceTopics(const std::string& path)
 {
     std::vector<std::string> ids;
-    std::string text = ReadText(path);
-    std::regex re("(^|\n)@topic ([^ \n]+)");
-    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it)
-        ids.push_back((*it)[2]);
+    std::istringstream text(ReadText(path));
+    const std::string key = "@topic ";
+    for (std::string line; std::getline(text, line);) {
+        if (line.compare(0, key.size(), key) != 0)
+            continue;
+        std::string id = line.substr(key.size(), line.find(' ', key.size()) - key.size());
+        if (!id.empty())
+            ids.push_back(id);
+    }
     return ids;
 }
 

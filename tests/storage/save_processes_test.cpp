@@ -7,10 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <random>
-#include "settings.h"
-#include "../common/scratch_dir.h"
-#include "../common/test_files.h"
-#include "folder_entries.h"
+#include "storage/settings.h"
+#include "tests/common/scratch_dir.h"
+#include "tests/common/test_files.h"
+#include "tests/storage/folder_entries.h"
 
 namespace {
 

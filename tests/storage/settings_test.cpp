@@ -1,9 +1,9 @@
 #include <string.h>
-#include "settings.h"
-#include "../common/cp1251.h"
-#include "../common/scratch_dir.h"
-#include "../common/test_files.h"
-#include "folder_entries.h"
+#include "storage/settings.h"
+#include "tests/common/cp1251.h"
+#include "tests/common/scratch_dir.h"
+#include "tests/common/test_files.h"
+#include "tests/storage/folder_entries.h"
 
 typedef ScratchDir SettingsFile;
 

@@ -1,9 +1,9 @@
 // The bitmap and window helpers: who owns which bitmap, what is drawn where,
 // the centring arithmetic, and no GDI object left behind by long play.
-#include "ui_fixture.h"
-#include "pixels.h"
-#include "game.h"
-#include "settings.h"
+#include "engine/game.h"
+#include "storage/settings.h"
+#include "tests/ui/pixels.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace {
 

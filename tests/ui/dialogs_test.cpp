@@ -1,10 +1,10 @@
 // The three dialogs driven through their commands: the back chooser's scroll
 // codes and its ways of closing, the names dialog, and About ignoring Esc.
-#include "ui_fixture.h"
-#include "pixels.h"
+#include "tests/ui/pixels.h"
+#include "tests/ui/ui_fixture.h"
 #include <string.h>
-#include "game.h"
-#include "settings.h"
+#include "engine/game.h"
+#include "storage/settings.h"
 
 namespace {
 

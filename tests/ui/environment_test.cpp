@@ -1,13 +1,13 @@
 // The window against what surrounds it: a settings file that another
 // program holds open, the session ending, commands posted by other
 // programs, a hand-edited card back, and a skin with a huge picture.
-#include "ui_fixture.h"
-#include "pixels.h"
+#include "tests/ui/pixels.h"
+#include "tests/ui/ui_fixture.h"
 #include <string.h>
-#include "../common/cp1251.h"
-#include "game.h"
-#include "outcome.h"
-#include "settings.h"
+#include "engine/game.h"
+#include "engine/outcome.h"
+#include "storage/settings.h"
+#include "tests/common/cp1251.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // contents page; without the file winhlp32 reports it and the game goes on.
 // winhlp32 is another process, so a watcher thread finds and answers its
 // windows.
-#include "ui_fixture.h"
-#include "game.h"
-#include "outcome.h"
+#include "engine/game.h"
+#include "engine/outcome.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace {
 

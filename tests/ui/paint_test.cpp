@@ -1,11 +1,11 @@
 // The painted table read back pixel by pixel: cards at their places, backs
 // and faces, names and totals placed by their measured size, the skin.
-#include "ui_fixture.h"
-#include "pixels.h"
+#include "tests/ui/pixels.h"
+#include "tests/ui/ui_fixture.h"
 #include <stdio.h>
 #include <string.h>
-#include "game.h"
-#include "settings.h"
+#include "engine/game.h"
+#include "storage/settings.h"
 
 namespace {
 

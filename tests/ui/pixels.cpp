@@ -1,5 +1,5 @@
-#include "pixels.h"
-#include "../common/dib_pixels.h"
+#include "tests/common/dib_pixels.h"
+#include "tests/ui/pixels.h"
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>

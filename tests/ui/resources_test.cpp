@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "../common/cp1251.h"
-#include "vessar.h"
+#include "tests/common/cp1251.h"
+#include "ui/vessar.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The main window: creation, the command dispatch through whole games, the
 // play buttons' states, the result box, New game from every state, the exit
 // sequence and the skin library.
-#include "ui_fixture.h"
+#include "tests/ui/ui_fixture.h"
 #include <string.h>
-#include "../common/cp1251.h"
-#include "game.h"
-#include "outcome.h"
-#include "settings.h"
+#include "engine/game.h"
+#include "engine/outcome.h"
+#include "storage/settings.h"
+#include "tests/common/cp1251.h"
 
 namespace {
 

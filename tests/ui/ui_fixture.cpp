@@ -1,8 +1,8 @@
-#include "ui_fixture.h"
+#include "tests/ui/ui_fixture.h"
 #include <stdio.h>
 #include <string.h>
-#include "game.h"
-#include "settings.h"
+#include "engine/game.h"
+#include "storage/settings.h"
 
 static HHOOK hHook;
 static UINT_PTR idAnswerTimer;

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "../common/scratch_dir.h"
-#include "../common/test_files.h"
-#include "vessar.h"
+#include "tests/common/scratch_dir.h"
+#include "tests/common/test_files.h"
+#include "ui/vessar.h"
 
 // One message box or dialog that came up while a test ran.
 struct SeenDialog {

@@ -2,7 +2,7 @@
 #ifndef CARDART_ART_H
 #define CARDART_ART_H
 
-#include "canvas.h"
+#include "tools/cardart/canvas.h"
 
 const int kCardW = 71;
 const int kCardH = 96;

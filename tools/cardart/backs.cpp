@@ -1,4 +1,4 @@
-#include "art.h"
+#include "tools/cardart/art.h"
 
 #include <math.h>
 

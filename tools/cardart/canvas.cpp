@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "tools/cardart/canvas.h"
 
 const Rgb kPalette[NCOLOURS] = {
     {0, 0, 0},       {255, 255, 255}, {255, 0, 0},     {150, 0, 0},

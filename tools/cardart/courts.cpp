@@ -1,4 +1,4 @@
-#include "art.h"
+#include "tools/cardart/art.h"
 
 // Jacks, queens and kings: a framed double-ended figure. The upper half of
 // the card is drawn and then repeated turned round. Inside the frame the

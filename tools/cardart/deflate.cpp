@@ -1,7 +1,7 @@
 // A small zlib stream for the contact sheet: one block of fixed Huffman
 // codes over a greedy LZ77 search. The sheet is mostly long runs of a few
 // colours, which this packs well enough.
-#include "deflate.h"
+#include "tools/cardart/deflate.h"
 
 // Deflate's bits go least significant first into each byte.
 struct BitOut {

@@ -2,7 +2,7 @@
 #ifndef CARDART_DEFLATE_H
 #define CARDART_DEFLATE_H
 
-#include "bytes.h"
+#include "tools/cardart/bytes.h"
 
 // Appends the n bytes at `in`, packed as one zlib stream, to `out`.
 // Returns false when the stream does not fit (out->overflow is then set).

@@ -1,4 +1,4 @@
-#include "art.h"
+#include "tools/cardart/art.h"
 
 // A card is a white field inside a one-pixel edge; the corner pixels inside
 // the edge are inked as well, which softens the corner without leaving

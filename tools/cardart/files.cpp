@@ -1,9 +1,9 @@
-#include "files.h"
+#include "tools/cardart/files.h"
 
 #include <stdio.h>
 
-#include "bytes.h"
-#include "deflate.h"
+#include "tools/cardart/bytes.h"
+#include "tools/cardart/deflate.h"
 
 static bool SaveBytes(const char* path, const Bytes* b)
 {

@@ -2,7 +2,7 @@
 #ifndef CARDART_FILES_H
 #define CARDART_FILES_H
 
-#include "canvas.h"
+#include "tools/cardart/canvas.h"
 
 // A two-colour BMP: WHITE pixels become white, every other pixel `ink`.
 bool WriteBmp1(const char* path, const Canvas* c, Rgb ink);

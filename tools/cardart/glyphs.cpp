@@ -1,4 +1,4 @@
-#include "art.h"
+#include "tools/cardart/art.h"
 
 // The corner ranks, bold enough to read at a glance: 6 7 8 9 10 В Д К Т.
 static const char* const kRanks[10][12] = {

@@ -1,4 +1,4 @@
-#include "art.h"
+#include "tools/cardart/art.h"
 
 // Two cards fanned: a red one behind, the ace of spades in front.
 

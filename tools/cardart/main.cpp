@@ -7,9 +7,9 @@
 // (back resource NN), RESDIR/vessar.ico and RESDIR/player/N-*.bmp (skin
 // picture N), and with a second argument the contact sheet. The output
 // depends on nothing but this code, so every run writes the same bytes.
-#include "art.h"
-#include "files.h"
-#include "sheet.h"
+#include "tools/cardart/art.h"
+#include "tools/cardart/files.h"
+#include "tools/cardart/sheet.h"
 
 #include <stdio.h>
 #include <sys/stat.h>

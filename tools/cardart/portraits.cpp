@@ -1,4 +1,4 @@
-#include "art.h"
+#include "tools/cardart/art.h"
 
 // The three opponents as oval cameos in gold frames. Outside the frame the
 // picture is the table's own green, so on the table only the cameo shows.

@@ -1,4 +1,4 @@
-#include "sheet.h"
+#include "tools/cardart/sheet.h"
 
 void StartSheet(Picture* p, int w, int h)
 {

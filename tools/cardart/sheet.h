@@ -2,7 +2,7 @@
 #ifndef CARDART_SHEET_H
 #define CARDART_SHEET_H
 
-#include "files.h"
+#include "tools/cardart/files.h"
 
 void StartSheet(Picture* p, int w, int h);
 // Copies a picture with its top-left corner at (x, y); where the mask is

@@ -1,4 +1,4 @@
-#include "art.h"
+#include "tools/cardart/art.h"
 
 // Each shape is a test on (u, v) in [-1, 1] x [-1, 1], v growing downwards.
 

@@ -1,7 +1,7 @@
 // The help text is edited in UTF-8 and shown by WinHelp in Windows-1251.
 // Only the letters and marks a Russian text needs are mapped; anything else
 // is refused so that a stray character never turns into a '?' in the file.
-#include "cp1251.h"
+#include "tools/hlpc/cp1251.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The Windows Help 4.0 container as WinHelp and Wine's winhlp32 read it:
 // a directory B+ tree, |SYSTEM, |FONT, |CONTEXT, and |TOPIC in plain
 // (uncompressed) 4 KiB blocks. One leaf page per tree is enough here.
-#include "hlpfile.h"
+#include "tools/hlpc/hlpfile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "bytes.h"
-#include "topic.h"
+#include "tools/hlpc/bytes.h"
+#include "tools/hlpc/topic.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "source.h"
+#include "tools/hlpc/source.h"
 
 // WinHelp's hash of a topic id, the key of the |CONTEXT tree.
 uint32_t ContextHash(const std::string& id);

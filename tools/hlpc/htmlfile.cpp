@@ -2,7 +2,7 @@
 // plain HTML 4 that any browser of the last twenty years shows alike. The
 // text is already Windows-1251, so it is written as it is and the page says
 // so; only the characters HTML reserves are escaped.
-#include "htmlfile.h"
+#include "tools/hlpc/htmlfile.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "source.h"
+#include "tools/hlpc/source.h"
 
 // The page in Windows-1251, with its charset declared: the contents page
 // first, then every topic as an anchor named by its id, each jump a link to

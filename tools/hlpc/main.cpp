@@ -4,9 +4,9 @@
 // An output is replaced only when all went well.
 #include <cstdio>
 
-#include "hlpfile.h"
-#include "htmlfile.h"
-#include "source.h"
+#include "tools/hlpc/hlpfile.h"
+#include "tools/hlpc/htmlfile.h"
+#include "tools/hlpc/source.h"
 
 static bool WriteFile(const char* szPath, const std::vector<uint8_t>& file)
 {

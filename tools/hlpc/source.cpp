@@ -1,5 +1,5 @@
 // Reads the help source line by line into topics, paragraphs and runs.
-#include "source.h"
+#include "tools/hlpc/source.h"
 
 #include <cctype>
 #include <cerrno>
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cp1251.h"
-#include "hlpfile.h"
+#include "tools/hlpc/cp1251.h"
+#include "tools/hlpc/hlpfile.h"
 
 namespace {
 

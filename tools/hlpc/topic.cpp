@@ -2,14 +2,14 @@
 // title, then one text record (type 0x20) per paragraph; a last, empty topic
 // header ends the chain. Records are laid out in the block data area, which
 // readers see as one run of 4084-byte pieces.
-#include "topic.h"
+#include "tools/hlpc/topic.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "bytes.h"
-#include "hlpfile.h"
+#include "tools/hlpc/bytes.h"
+#include "tools/hlpc/hlpfile.h"
 
 namespace {
 

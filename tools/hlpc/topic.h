@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "source.h"
+#include "tools/hlpc/source.h"
 
 // Lays out every topic and returns the file's data (whole blocks) and the
 // topic offset of each topic, in source order, for |CONTEXT and |SYSTEM.
