@@ -25,12 +25,14 @@ static void ShowCloakPreview(void)
 static int NextCloak(int nCloak, WORD code, WORD pos)
 {
     switch (code) {
+    // clang-format off
     case SB_LINELEFT:  nCloak -= 1; if (nCloak < CLOAK_FIRST) nCloak = CLOAK_FIRST; break;
     case SB_LINERIGHT: nCloak += 1; if (nCloak > CLOAK_LAST) nCloak = CLOAK_LAST; break;
     case SB_PAGELEFT:  nCloak -= 3; if (nCloak < CLOAK_FIRST) nCloak = CLOAK_FIRST; break;
     case SB_PAGERIGHT: nCloak += 3; if (nCloak > CLOAK_LAST) nCloak = CLOAK_LAST; break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: nCloak = pos; break;
+    // clang-format on
     }
     return nCloak;
 }

@@ -321,8 +321,10 @@ TEST(ShippedReadme, Windows1251WithCrLfSayingWhatAPlayerNeeds)
     }
     EXPECT_GT(MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, text.data(), (int)text.size(),
                                   NULL, 0), 0) << "not Windows-1251";
+    // clang-format off
     const std::string aNeeded[] = {std::string("Вессарина ") + VESSAR_VERSION, "vessar.exe",
                                    "vessar.htm", "vessar.ini", "Program Files", "F1", "F10"};
+    // clang-format on
     for (const std::string& s : aNeeded)
         EXPECT_NE(text.find(s), std::string::npos) << "readme.txt does not mention " << s;
 }

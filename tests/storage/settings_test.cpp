@@ -28,6 +28,7 @@ static const int32_t kKeep = 0x7EEEEEEE;
 
 TEST_F(SettingsFile, LoadsWhatTheFileHoldsAndKeepsTheRest)
 {
+    // clang-format off
     const LoadCase cases[] = {
         { "built-in file", kDefaultFile, { 0, DEF, DEF, DEF, DEF }, 1, 0, 0, 0 },
         { "empty file", "", { 0, DEF, DEF, DEF, DEF }, kKeep, kKeep, kKeep, kKeep },
@@ -58,6 +59,7 @@ TEST_F(SettingsFile, LoadsWhatTheFileHoldsAndKeepsTheRest)
           { 0, "a", "b", "c", "d" }, 1, 2, 1, 1 },
         { "names only", "a\r\nb\r\nc\r\nd\r\n", { 0, "a", "b", "c", "d" }, kKeep, kKeep, kKeep, kKeep },
     };
+    // clang-format on
     for (const LoadCase &c : cases) {
         ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE, c.file));
         SETTINGS s = DefaultSettings;

@@ -134,12 +134,14 @@ TEST(Menu, HoldsBothDropDownsWithEveryItem)
     HMENU bar = LoadMenuA(Self(), "Vessarine");
     ASSERT_NE(bar, (HMENU)NULL);
     ASSERT_EQ(GetMenuItemCount(bar), 2);
+    // clang-format off
     ExpectPopup(bar, 0, u8"&Игра", {
         { VS_NEWGAME, u8"&Новая игра \tF2" }, { VS_STAT, u8"&Статистика \tF3" },
         { VS_PAR, u8"&Парметры \tF5" }, { VS_CLOAK, u8"&Рубашка \tF7" }, { 0, "" },
         { VS_EXIT, u8"&Выход \tF10" } });
     ExpectPopup(bar, 1, u8"&Помощь", {
         { VS_ABOUT, u8"&О программе" }, { 0, "" }, { VS_HELP, u8"&Помощь \tF1" } });
+    // clang-format on
     DestroyMenu(bar);
 }
 

@@ -4,11 +4,13 @@
 
 // Every picture is drawn in one 16-colour palette; the 4-bit files carry it
 // as it is, the 1-bit files keep only ink and white.
+// clang-format off
 enum Colour {
     BLACK, WHITE, RED, MAROON, NAVY, BLUE, SKY, GOLD,
     OCHRE, SKIN, TABLE, GREEN, BROWN, GREY, SILVER, PURPLE,
     NCOLOURS
 };
+// clang-format on
 
 struct Rgb { unsigned char r, g, b; };
 extern const Rgb kPalette[NCOLOURS];

@@ -32,10 +32,12 @@ static void PutCode(BitOut* b, unsigned code, int count)
 
 static void PutSymbol(BitOut* b, int s)
 {
+    // clang-format off
     if (s < 144)      PutCode(b, 0x30 + s, 8);
     else if (s < 256) PutCode(b, 0x190 + s - 144, 9);
     else if (s < 280) PutCode(b, s - 256, 7);
     else              PutCode(b, 0xC0 + s - 280, 8);
+    // clang-format on
 }
 
 static const int kLenBase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
