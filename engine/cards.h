@@ -10,20 +10,20 @@
 // Also the resource number of the card's face bitmap.
 typedef int32_t CardId;
 
-#define DECK_IN      444   // the card is in the deck
-#define DECK_DEALT   333   // dealt since the deck was last filled
+#define DECK_IN    444   // the card is in the deck
+#define DECK_DEALT 333   // dealt since the deck was last filled
 
 // Deck[suit][rank]; row 0 and column 0 unused. All 0 until the first fill.
 extern int32_t Deck[5][10];
 
-void   ResetDeck(void);
-int    IsCardInDeck(int suit, int rank);
+void ResetDeck(void);
+int IsCardInDeck(int suit, int rank);
 CardId TakeCard(int suit, int rank);
 CardId DrawRandomCard(void);
-void   DealHands(void);
+void DealHands(void);
 
 // The card generator: a 32-bit LCG, reseeded from the clock at every draw.
-void     SeedCardGenerator(uint32_t seed);
+void SeedCardGenerator(uint32_t seed);
 unsigned NextCardRandom(void);
 
 // The clock the generator is seeded from. The program leaves it at time();

@@ -3,7 +3,7 @@
 #include "engine/game.h"
 #include "engine/hand.h"
 
-TABLESTATE TableState = { {{0}}, {0}, {0}, 1, 0, 0 };
+TABLESTATE TableState = { { { 0 } }, { 0 }, { 0 }, 1, 0, 0 };
 
 void StartGame(void)
 {

@@ -13,12 +13,12 @@
 
 // Per-seat arrays have slot 0 unused so seats run 1..4, positions 1..5.
 typedef struct tagTABLESTATE {
-    CardId  Hand[5][6];
+    CardId Hand[5][6];
     int32_t nCards[5];
     int32_t szSummaOchkov[5];   // integer totals, not text: the name is kept, sz and all
-    int32_t bNewDeck;      // 1 until the first deal; the next draw refills the deck
-    int32_t bCardsOpen;    // computer hands face up
-    int32_t bShowScores;   // computer totals shown
+    int32_t bNewDeck;           // 1 until the first deal; the next draw refills the deck
+    int32_t bCardsOpen;         // computer hands face up
+    int32_t bShowScores;        // computer totals shown
 } TABLESTATE;
 
 extern TABLESTATE TableState;

@@ -52,15 +52,14 @@ void RecordOutcome(STATISTICS &stats, int bWin)
 
 void ComposeResultText(int bWin, const char names[5][16], const int32_t totals[5])
 {
-    const char *sentence = bWin ? "Как ни странно, но Вы выиграли !"
-                                : "Мы сожалеем, но Вы проиграли игру !";
+    const char *sentence =
+        bWin ? "Как ни странно, но Вы выиграли !" : "Мы сожалеем, но Вы проиграли игру !";
     // %.15s: a name buffer that lost its NUL still cannot run past its 16 bytes.
     snprintf(szStatistics, sizeof szStatistics,
              "\n%s\n\n\t%.15s\t%d\t\n\n\t%.15s\t%d\t\n\n\t%.15s\t%d\t\n\n\t%.15s\t%d\t\n\n"
              "\tРискнете еще один раз ?\t\n",
-             sentence,
-             names[1], (int)totals[1], names[2], (int)totals[2],
-             names[3], (int)totals[3], names[4], (int)totals[4]);
+             sentence, names[1], (int)totals[1], names[2], (int)totals[2], names[3], (int)totals[3],
+             names[4], (int)totals[4]);
 }
 
 void ComposeStatisticsText(const STATISTICS &stats)

@@ -14,7 +14,7 @@ typedef struct tagSTATISTICS {
 extern char szStatistics[STATISTICS_TEXT_SIZE];
 
 void CountNewGame(STATISTICS &stats);
-int  DecideOutcome(const int32_t totals[5]);        // 1 win, 0 loss; totals[1..4]
+int DecideOutcome(const int32_t totals[5]);   // 1 win, 0 loss; totals[1..4]
 void RecordOutcome(STATISTICS &stats, int bWin);
 void ComposeResultText(int bWin, const char names[5][16], const int32_t totals[5]);
 void ComposeStatisticsText(const STATISTICS &stats);

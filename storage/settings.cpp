@@ -10,14 +10,12 @@
 #include "storage/replace_file.h"
 #include "storage/settings.h"
 
-#define OPEN_ATTEMPTS   10    // about half a second for a file held open elsewhere
-#define TEMP_ATTEMPTS   16    // names tried for the new file before giving up
+#define OPEN_ATTEMPTS 10   // about half a second for a file held open elsewhere
+#define TEMP_ATTEMPTS 16   // names tried for the new file before giving up
 
-const SETTINGS DefaultSettings = {
-    { "", "Гурвон", "Мелитак", "Тарвиль", "Игрок" }, 1
-};
+const SETTINGS DefaultSettings = { { "", "Гурвон", "Мелитак", "Тарвиль", "Игрок" }, 1 };
 
-SETTINGS   Settings = DefaultSettings;
+SETTINGS Settings = DefaultSettings;
 STATISTICS Statistics = { 0, 0, 0 };
 
 // One name line. At most 15 characters are kept; the rest of a longer,
@@ -74,7 +72,7 @@ static bool ReadNumber(FILE *f, int32_t *value)
 // is the silent first run.
 static FILE *OpenSettingsFile(int *pnStatus)
 {
-    for (int attempt = 1; ; attempt++) {
+    for (int attempt = 1;; attempt++) {
         FILE *f = fopen(SETTINGS_FILE, "rb");
         if (f != NULL) {
             *pnStatus = SETTINGS_READ;
@@ -99,7 +97,7 @@ int LoadSettings(SETTINGS &settings, STATISTICS &stats)
     if (f == NULL)
         return nStatus;
     for (int seat = 1; seat <= 4; seat++) {
-        char name[NAME_SIZE] = "";      // no stray bytes after the NUL
+        char name[NAME_SIZE] = "";   // no stray bytes after the NUL
         if (!ReadNameLine(f, name))
             break;
         memcpy(settings.szNames[seat], name, sizeof name);
@@ -120,10 +118,10 @@ int LoadSettings(SETTINGS &settings, STATISTICS &stats)
 static int FormatSettings(char *text, size_t size, const SETTINGS &settings,
                           const STATISTICS &stats)
 {
-    const char (*n)[NAME_SIZE] = settings.szNames;
-    return snprintf(text, size, "%.15s\r\n%.15s\r\n%.15s\r\n%.15s\r\n%d\r\n%d\r\n%d\r\n%d",
-                    n[1], n[2], n[3], n[4], (int)settings.nCloak,
-                    (int)stats.nGames, (int)stats.nWins, (int)stats.nLosses);
+    const char(*n)[NAME_SIZE] = settings.szNames;
+    return snprintf(text, size, "%.15s\r\n%.15s\r\n%.15s\r\n%.15s\r\n%d\r\n%d\r\n%d\r\n%d", n[1],
+                    n[2], n[3], n[4], (int)settings.nCloak, (int)stats.nGames, (int)stats.nWins,
+                    (int)stats.nLosses);
 }
 
 // The new file under a name no other save uses, in the same folder so the

@@ -6,26 +6,26 @@
 #include <stdint.h>
 #include "engine/outcome.h"
 
-#define NAME_SIZE 16          // 15 characters and the NUL
+#define NAME_SIZE     16   // 15 characters and the NUL
 #define SETTINGS_FILE "vessar.ini"
 
 typedef struct tagSETTINGS {
-    char    szNames[5][NAME_SIZE];   // seats 1..4; slot 0 unused
-    int32_t nCloak;                  // card back, also its bitmap number 1..12
+    char szNames[5][NAME_SIZE];   // seats 1..4; slot 0 unused
+    int32_t nCloak;               // card back, also its bitmap number 1..12
 } SETTINGS;
 
 // The running program's records, holding the built-in values until loaded.
-extern SETTINGS   Settings;
+extern SETTINGS Settings;
 extern STATISTICS Statistics;
 
 extern const SETTINGS DefaultSettings;
 
 // What LoadSettings found.
-#define SETTINGS_READ        0    // the file was read (all of it or what it holds)
-#define SETTINGS_NO_FILE     1    // there is no file: the first run
-#define SETTINGS_UNREADABLE  2    // the file is there but could not be opened
+#define SETTINGS_READ       0   // the file was read (all of it or what it holds)
+#define SETTINGS_NO_FILE    1   // there is no file: the first run
+#define SETTINGS_UNREADABLE 2   // the file is there but could not be opened
 
-int  LoadSettings(SETTINGS &settings, STATISTICS &stats);
+int LoadSettings(SETTINGS &settings, STATISTICS &stats);
 bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats);
 
 #endif

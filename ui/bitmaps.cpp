@@ -34,8 +34,8 @@ int BackBitmapId(int nCloak)
 // 30,000 x 30,000 would hold the window for seconds. A picture over 1,024 x
 // 1,024 pixels (4 MB at 32 bits), or with a side over 4,096, counts as one
 // that cannot be loaded.
-#define SKIN_MAX_SIDE    4096
-#define SKIN_MAX_PIXELS  (1024LL * 1024)
+#define SKIN_MAX_SIDE   4096
+#define SKIN_MAX_PIXELS (1024LL * 1024)
 
 // Whether a bitmap resource's header (BITMAPCOREHEADER, or BITMAPINFOHEADER
 // and its later forms) describes a picture within those bounds.
@@ -57,7 +57,7 @@ int BitmapHeaderFits(const void *data, DWORD size)
         return 0;
     }
     if (h < 0)
-        h = -h;      // a top-down picture
+        h = -h;   // a top-down picture
     return w > 0 && h > 0 && w <= SKIN_MAX_SIDE && h <= SKIN_MAX_SIDE && w * h <= SKIN_MAX_PIXELS;
 }
 
@@ -121,8 +121,8 @@ void DrawBitmapCentered(HDC hdc, HBITMAP hBitmap, int cx, int cy)
     HGDIOBJ hOld = SelectObject(hdcMem, hCopy);
     BITMAP bm;
     GetObjectA(hCopy, sizeof(bm), &bm);
-    BitBlt(hdc, (cx - bm.bmWidth) / 2, (cy - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight,
-           hdcMem, 0, 0, SRCCOPY);
+    BitBlt(hdc, (cx - bm.bmWidth) / 2, (cy - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, hdcMem, 0,
+           0, SRCCOPY);
     SelectObject(hdcMem, hOld);
     DeleteDC(hdcMem);
     DeleteObject(hCopy);

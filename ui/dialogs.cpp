@@ -7,13 +7,13 @@
 #include "storage/settings.h"
 #include "ui/vessar.h"
 
-int  nCloakSaved;
+int nCloakSaved;
 HWND hCloakPreview;
 HWND hCloakScroll;
 
 // Edits in the order they are filled and read, with the seat each holds.
 static const int idNameEdit[4] = { IDC_NAME4, IDC_NAME3, IDC_NAME1, IDC_NAME2 };
-static const int nNameSeat[4]  = { 4, 3, 1, 2 };
+static const int nNameSeat[4] = { 4, 3, 1, 2 };
 
 static void ShowCloakPreview(void)
 {
@@ -32,7 +32,7 @@ static int NextCloak(int nCloak, WORD code, WORD pos)
     case SB_PAGERIGHT: nCloak += 3; if (nCloak > CLOAK_LAST) nCloak = CLOAK_LAST; break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: nCloak = pos; break;
-    // clang-format on
+        // clang-format on
     }
     return nCloak;
 }
@@ -59,7 +59,7 @@ INT_PTR CALLBACK ChangeCloak(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPar
         ShowCloakPreview();
         return TRUE;
     case WM_COMMAND:
-        if (wParam == IDOK) {             // the whole wParam: see the top of the file
+        if (wParam == IDOK) {   // the whole wParam: see the top of the file
             EndDialog(hDlg, 0);
             return TRUE;
         }
@@ -85,7 +85,7 @@ INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPara
             SetDlgItemTextA(hDlg, idNameEdit[i], Settings.szNames[nNameSeat[i]]);
         return TRUE;
     case WM_COMMAND:
-        if (wParam == IDOK) {             // the whole wParam: see the top of the file
+        if (wParam == IDOK) {   // the whole wParam: see the top of the file
             for (int i = 0; i < 4; i++)
                 GetDlgItemTextA(hDlg, idNameEdit[i], Settings.szNames[nNameSeat[i]], NAME_SIZE);
             EndDialog(hDlg, 0);
@@ -109,7 +109,7 @@ INT_PTR CALLBACK AboutProgram(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPa
         CenterWindow(hDlg, GetParent(hDlg));
         return TRUE;
     case WM_COMMAND:
-        if (wParam == IDOK) {             // the whole wParam: see the top of the file
+        if (wParam == IDOK) {   // the whole wParam: see the top of the file
             EndDialog(hDlg, 0);
             return TRUE;
         }

@@ -11,29 +11,29 @@
 // each later card of a hand lies one step on and leaves a 30-pixel strip of
 // the card before it in sight.
 typedef struct tagSEATLAYOUT {
-    int   x, y;       // the first card's top-left corner
-    int   dx, dy;     // the step to each later card
-    int   bColumn;    // a side column: its texts are centred over the column;
-                      // a row's texts are right-aligned left of its cards
-    POINT ptName;     // column: left edge and bottom line; row: right edge and top
-    POINT ptTotal;    // the same for a computer's total
+    int x, y;        // the first card's top-left corner
+    int dx, dy;      // the step to each later card
+    int bColumn;     // a side column: its texts are centred over the column;
+                     // a row's texts are right-aligned left of its cards
+    POINT ptName;    // column: left edge and bottom line; row: right edge and top
+    POINT ptTotal;   // the same for a computer's total
 } SEATLAYOUT;
 
 // By seat; slot 0 unused.
 static const SEATLAYOUT SeatLayout[5] = {
     { 0, 0, 0, 0, 0, { 0, 0 }, { 0, 0 } },
-    { 30, 100, 0, 30, 1, { 30, 70 }, { 30, 90 } },          // left
-    { 235, 20, 30, 0, 0, { 225, 20 }, { 225, 40 } },        // top
-    { 530, 100, 0, 30, 1, { 530, 70 }, { 530, 90 } },       // right
-    { 235, 330, 30, 0, 0, { 225, 330 }, { 0, 0 } },         // the human: no total here
+    { 30, 100, 0, 30, 1, { 30, 70 }, { 30, 90 } },      // left
+    { 235, 20, 30, 0, 0, { 225, 20 }, { 225, 40 } },    // top
+    { 530, 100, 0, 30, 1, { 530, 70 }, { 530, 90 } },   // right
+    { 235, 330, 30, 0, 0, { 225, 330 }, { 0, 0 } },     // the human: no total here
 };
 
-#define COLUMN_CX  72       // a side column's width, over which its texts are centred
+#define COLUMN_CX 72   // a side column's width, over which its texts are centred
 static const POINT ptHumanLine = { 430, 415 };   // "Количество ваших очков: N"
 static const POINT ptFirstSkin = { 110, 120 };   // skin picture 1; 2 and 3 follow
-#define SKIN_STEP  165
-#define SKIN_CX    80
-#define SKIN_CY    105
+#define SKIN_STEP 165
+#define SKIN_CX   80
+#define SKIN_CY   105
 
 static const char *const szTotalPrefix[4] = { "", "У меня ", "Моих ", "Я набрал " };
 static const char szPerfect[] = "Очко !!!";
@@ -124,7 +124,8 @@ void DrawHumanTotal(HDC hdc)
     RefreshHumanTotal();
     int nOldMode = SetBkMode(hdc, OPAQUE);
     COLORREF crOldBk = SetBkColor(hdc, TABLE_GREEN);
-    snprintf(szText, sizeof(szText), "%s%d", szHumanLine, (int)TableState.szSummaOchkov[SEAT_HUMAN]);
+    snprintf(szText, sizeof(szText), "%s%d", szHumanLine,
+             (int)TableState.szSummaOchkov[SEAT_HUMAN]);
     PutText(hdc, ptHumanLine.x, ptHumanLine.y, szText);
     SetBkColor(hdc, crOldBk);
     SetBkMode(hdc, nOldMode);

@@ -7,22 +7,22 @@
 #include "storage/settings.h"
 #include "ui/vessar.h"
 
-HINSTANCE  hInst;
-HMODULE    hSkin;
-int        nBitsPixel;
+HINSTANCE hInst;
+HMODULE hSkin;
+int nBitsPixel;
 const char szCaption[] = "Вессарина";
 const char szClassName[] = "Vessarine";
-char       szHelpPath[PATH_SIZE];
-HWND       hButton[4];
-HACCEL     hAccel;
-int        bSkinReported;
+char szHelpPath[PATH_SIZE];
+HWND hButton[4];
+HACCEL hAccel;
+int bSkinReported;
 
 // The play buttons by command id (slot 0 unused): caption, place, and the
 // engine's rule for when that command may run, which also enables the button.
 typedef struct tagPLAYBUTTON {
     char szText[32];
-    int  x, y;
-    int  (*pfnAllowed)(void);
+    int x, y;
+    int (*pfnAllowed)(void);
 } PLAYBUTTON;
 
 static const PLAYBUTTON PlayButton[4] = {
@@ -34,8 +34,8 @@ static const PLAYBUTTON PlayButton[4] = {
 static const char szHelpFile[] = "vessar.hlp";
 static const char szSkinFile[] = "player.dll";
 static const char szSkinFailed[] = "Не могу загрузить скин";
-static const char szSaveFailed[] =
-    "Не могу записать файл vessar.ini.\nИмена игроков, рубашка и статистика этой игры не сохранены.";
+static const char szSaveFailed[] = "Не могу записать файл vessar.ini.\nИмена игроков, рубашка и "
+                                   "статистика этой игры не сохранены.";
 static const char szLoadFailed[] =
     "Не могу прочитать файл vessar.ini.\n"
     "Игра пойдет с начальными именами, рубашкой и статистикой, а файл останется как был: "
@@ -78,8 +78,8 @@ HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow)
     RegisterMainClass();
     hAccel = LoadAcceleratorsA(hInst, szClassName);   // the class name, as for the menu
     HWND hwnd = CreateWindowExA(0, szClassName, szCaption, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                CW_USEDEFAULT, CW_USEDEFAULT, WINDOW_CX, WINDOW_CY,
-                                NULL, NULL, hInst, NULL);
+                                CW_USEDEFAULT, CW_USEDEFAULT, WINDOW_CX, WINDOW_CY, NULL, NULL,
+                                hInst, NULL);
     ShowWindow(hwnd, nCmdShow);
     int cx = GetSystemMetrics(SM_CXFULLSCREEN);
     int cy = GetSystemMetrics(SM_CYFULLSCREEN);
@@ -112,7 +112,8 @@ HMODULE LoadSkinLibrary(const char *path)
 {
     if (path[0] == '\0')
         return NULL;
-    HMODULE h = LoadLibraryExA(path, NULL, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE h =
+        LoadLibraryExA(path, NULL, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (h == NULL && GetLastError() == ERROR_INVALID_PARAMETER)
         h = LoadLibraryExA(path, NULL, LOAD_LIBRARY_AS_DATAFILE);
     return h;
@@ -134,8 +135,8 @@ static void CreatePlayButtons(HWND hwnd)
 {
     for (int id = VS_TAKE; id <= VS_OPEN; id++)
         hButton[id] = CreateWindowExA(0, "button", PlayButton[id].szText, WS_CHILD | WS_VISIBLE,
-                                      PlayButton[id].x, PlayButton[id].y, 120, 30,
-                                      hwnd, (HMENU)(INT_PTR)id, hInst, NULL);
+                                      PlayButton[id].x, PlayButton[id].y, 120, 30, hwnd,
+                                      (HMENU)(INT_PTR)id, hInst, NULL);
     UpdatePlayButtons(TRUE);
 }
 
@@ -244,10 +245,18 @@ static void OnNewGame(HWND hwnd)
 static void OnCommand(HWND hwnd, WORD id)
 {
     switch (id) {
-    case VS_TAKE:    OnTake(hwnd); break;
-    case VS_PASS:    OnPass(hwnd); break;
-    case VS_OPEN:    OnOpen(hwnd); break;
-    case VS_NEWGAME: OnNewGame(hwnd); break;
+    case VS_TAKE:
+        OnTake(hwnd);
+        break;
+    case VS_PASS:
+        OnPass(hwnd);
+        break;
+    case VS_OPEN:
+        OnOpen(hwnd);
+        break;
+    case VS_NEWGAME:
+        OnNewGame(hwnd);
+        break;
     case VS_STAT:
         ComposeStatisticsText(Statistics);
         MessageBoxA(hwnd, szStatistics, szCaption, MB_OK);

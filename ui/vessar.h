@@ -6,38 +6,38 @@
 #include <windows.h>
 #include "res/resource.h"
 
-#define TABLE_GREEN  RGB(0, 128, 0)
-#define WINDOW_CX    640
-#define WINDOW_CY    480
-#define PATH_SIZE    260
-#define CLOAK_FIRST  1            // the card backs are bitmaps 1..12
-#define CLOAK_LAST   12
+#define TABLE_GREEN RGB(0, 128, 0)
+#define WINDOW_CX   640
+#define WINDOW_CY   480
+#define PATH_SIZE   260
+#define CLOAK_FIRST 1   // the card backs are bitmaps 1..12
+#define CLOAK_LAST  12
 
 // shell.cpp. All of it lives for the whole run.
 extern HINSTANCE hInst;
-extern HMODULE   hSkin;               // the skin mapped as data, or NULL; freed at exit
-extern int       nBitsPixel;
+extern HMODULE hSkin;   // the skin mapped as data, or NULL; freed at exit
+extern int nBitsPixel;
 extern const char szCaption[];
-extern const char szClassName[];      // also the name of the menu and the accelerators
-extern char      szHelpPath[PATH_SIZE];
-extern HWND      hButton[4];          // indexed by command id 1..3; slot 0 unused
-extern HACCEL    hAccel;
-extern int       bSkinReported;       // the missing skin picture was reported
+extern const char szClassName[];   // also the name of the menu and the accelerators
+extern char szHelpPath[PATH_SIZE];
+extern HWND hButton[4];   // indexed by command id 1..3; slot 0 unused
+extern HACCEL hAccel;
+extern int bSkinReported;   // the missing skin picture was reported
 
-HWND    CreateMainWindow(HINSTANCE hInstance, int nCmdShow);
+HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow);
 LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Exported for the tests only.
-int     BuildPathInDir(char *out, int size, const char *dir, const char *name);
+int BuildPathInDir(char *out, int size, const char *dir, const char *name);
 HMODULE LoadSkinLibrary(const char *path);   // the caller frees what it returns
 
 // paint.cpp. Each drawing step puts back the colours and modes it changes.
 LRESULT PaintTable(HWND hwnd);
 // Exported for the tests and the benchmarks only.
-void    DrawHands(HDC hdc);
-int     DrawSkinPictures(HMODULE hSkinLib, HDC hdc);
-void    DrawColumnText(HDC hdc, const char *text, int left, int bottom);
-void    DrawComputerTotals(HDC hdc);
-void    DrawHumanTotal(HDC hdc);
+void DrawHands(HDC hdc);
+int DrawSkinPictures(HMODULE hSkinLib, HDC hdc);
+void DrawColumnText(HDC hdc, const char *text, int left, int bottom);
+void DrawComputerTotals(HDC hdc);
+void DrawHumanTotal(HDC hdc);
 
 // bitmaps.cpp. Who deletes a bitmap:
 // - DrawBitmap only draws: the bitmap stays the caller's.
@@ -49,23 +49,23 @@ void    DrawHumanTotal(HDC hdc);
 //   consume the bitmap they are given; given NULL they draw nothing.
 // - DrawBitmapResource loads and deletes its own.
 // No helper leaves a device context or memory context behind.
-void    DrawBitmap(HDC hdc, int x, int y, HBITMAP hBitmap);
+void DrawBitmap(HDC hdc, int x, int y, HBITMAP hBitmap);
 HBITMAP LoadBitmapResource(int id);
-int     BackBitmapId(int nCloak);
+int BackBitmapId(int nCloak);
 HBITMAP LoadSkinPicture(HMODULE hModule, int n);
-void    DrawBitmapResource(HDC hdc, int x, int y, int id);
+void DrawBitmapResource(HDC hdc, int x, int y, int id);
 HBITMAP StretchBitmap(HBITMAP hBitmap, int width, int height);
-void    DrawBitmapCentered(HDC hdc, HBITMAP hBitmap, int cx, int cy);
-void    PaintBitmapInWindow(HWND hwnd, HBITMAP hBitmap);
-void    RefreshBitmapInWindow(HWND hwnd, HBITMAP hBitmap);
-void    CenterWindow(HWND hwnd, HWND hwndOver);
+void DrawBitmapCentered(HDC hdc, HBITMAP hBitmap, int cx, int cy);
+void PaintBitmapInWindow(HWND hwnd, HBITMAP hBitmap);
+void RefreshBitmapInWindow(HWND hwnd, HBITMAP hBitmap);
+void CenterWindow(HWND hwnd, HWND hwndOver);
 // Exported for the tests only.
-int     BitmapHeaderFits(const void *data, DWORD size);
-int     CenterAxis(int size, int refStart, int refSize, int screen);
+int BitmapHeaderFits(const void *data, DWORD size);
+int CenterAxis(int size, int refStart, int refSize, int screen);
 
 // dialogs.cpp
-extern int  nCloakSaved;
-extern HWND hCloakPreview;            // valid while the back chooser is open
+extern int nCloakSaved;
+extern HWND hCloakPreview;   // valid while the back chooser is open
 extern HWND hCloakScroll;
 INT_PTR CALLBACK ChangeCloak(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);

@@ -14,7 +14,7 @@
 #include "storage/settings.h"
 #include "ui/vessar.h"
 
-static WPARAM wAnswer;      // the button the next box or dialog gets
+static WPARAM wAnswer;   // the button the next box or dialog gets
 
 // Wine's GetGuiResources is a stub; a handle with a zero high word matches
 // the live object of any generation in that slot.
@@ -32,8 +32,8 @@ static void Report(const char *when, int nGames)
     PROCESS_MEMORY_COUNTERS pmc;
     pmc.cb = sizeof(pmc);
     GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
-    printf("%-6s %5d games   GDI objects %4d   working set %6lu KB   private %6lu KB\n",
-           when, nGames, CountGdiObjects(), (unsigned long)(pmc.WorkingSetSize / 1024),
+    printf("%-6s %5d games   GDI objects %4d   working set %6lu KB   private %6lu KB\n", when,
+           nGames, CountGdiObjects(), (unsigned long)(pmc.WorkingSetSize / 1024),
            (unsigned long)(pmc.PagefileUsage / 1024));
     fflush(stdout);
 }
@@ -47,8 +47,9 @@ static void UnmanagedWindowsUnderWine(void)
     if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") == NULL)
         return;
     HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\soak_bench.exe\\X11 Driver",
-                        0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CURRENT_USER,
+                        "Software\\Wine\\AppDefaults\\soak_bench.exe\\X11 Driver", 0, NULL, 0,
+                        KEY_SET_VALUE, NULL, &key, NULL) != ERROR_SUCCESS)
         return;
     RegSetValueExA(key, "Managed", 0, REG_SZ, (const BYTE *)"N", 2);
     RegCloseKey(key);

@@ -36,8 +36,8 @@ static int CompareDouble(const void *a, const void *b)
 static void Report(const char *what, int n)
 {
     qsort(samples, n, sizeof(samples[0]), CompareDouble);
-    printf("%-44s median %8.3f ms   min %8.3f   p90 %8.3f   (n=%d)\n",
-           what, samples[n / 2], samples[0], samples[n * 9 / 10], n);
+    printf("%-44s median %8.3f ms   min %8.3f   p90 %8.3f   (n=%d)\n", what, samples[n / 2],
+           samples[0], samples[n * 9 / 10], n);
 }
 
 static void TimeMessage(const char *what, HWND hwnd, UINT msg, WPARAM wParam, int n)

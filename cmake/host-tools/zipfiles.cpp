@@ -103,13 +103,13 @@ void PutCentralDirectory(Bytes& zip, const std::vector<Entry>& entries, unsigned
     uint32_t nStart = zip.size();
     for (const Entry& e : entries) {
         Put32(zip, 0x02014B50);
-        Put16(zip, 20);          // made by: MS-DOS attributes, zip 2.0
+        Put16(zip, 20);   // made by: MS-DOS attributes, zip 2.0
         PutCommon(zip, e, nDate);
-        Put16(zip, 0);           // extra field
-        Put16(zip, 0);           // comment
-        Put16(zip, 0);           // disk
-        Put16(zip, 0);           // internal attributes
-        Put32(zip, 0);           // external attributes: a plain file
+        Put16(zip, 0);   // extra field
+        Put16(zip, 0);   // comment
+        Put16(zip, 0);   // disk
+        Put16(zip, 0);   // internal attributes
+        Put32(zip, 0);   // external attributes: a plain file
         Put32(zip, e.nOffset);
         zip.insert(zip.end(), e.name.begin(), e.name.end());
     }
@@ -124,17 +124,17 @@ void PutCentralDirectory(Bytes& zip, const std::vector<Entry>& entries, unsigned
     Put16(zip, 0);
 }
 
-bool AddFile(Bytes& zip, std::vector<Entry>& entries, const std::string& folder,
-             const char* szPath, unsigned nDate)
+bool AddFile(Bytes& zip, std::vector<Entry>& entries, const std::string& folder, const char* szPath,
+             unsigned nDate)
 {
     Bytes data;
     if (!ReadFile(szPath, data))
         return false;
-    Entry e = {folder + "/" + BaseName(szPath), Crc32(data), (uint32_t)data.size(),
-               (uint32_t)zip.size()};
+    Entry e = { folder + "/" + BaseName(szPath), Crc32(data), (uint32_t)data.size(),
+                (uint32_t)zip.size() };
     Put32(zip, 0x04034B50);
     PutCommon(zip, e, nDate);
-    Put16(zip, 0);               // extra field
+    Put16(zip, 0);   // extra field
     zip.insert(zip.end(), e.name.begin(), e.name.end());
     zip.insert(zip.end(), data.begin(), data.end());
     entries.push_back(e);
@@ -158,7 +158,7 @@ bool WriteFile(const char* szPath, const Bytes& data)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

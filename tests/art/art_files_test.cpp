@@ -16,7 +16,7 @@
 namespace {
 
 const std::string kSource = VESSAR_SOURCE_DIR;
-const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kRed{255, 0, 0}, kTable{0, 128, 0};
+const Rgb kBlack{ 0, 0, 0 }, kWhite{ 255, 255, 255 }, kRed{ 255, 0, 0 }, kTable{ 0, 128, 0 };
 
 enum Kind { BLACK_ON_WHITE, RED_ON_WHITE, SIXTEEN_COLOURS };
 
@@ -36,7 +36,7 @@ std::vector<Picture> Faces()
             Kind k = rank >= 6 && rank <= 8 ? SIXTEEN_COLOURS
                      : suit <= 2            ? BLACK_ON_WHITE
                                             : RED_ON_WHITE;
-            v.push_back({id, "cards/" + std::to_string(id) + ".bmp", 71, 96, k});
+            v.push_back({ id, "cards/" + std::to_string(id) + ".bmp", 71, 96, k });
         }
     return v;
 }
@@ -47,16 +47,16 @@ std::vector<Picture> Backs()
     for (int n = 1; n <= 12; n++) {
         char name[32];
         snprintf(name, sizeof name, "cards/back%02d.bmp", n);
-        v.push_back({n, name, 71, 96, n == 1 ? BLACK_ON_WHITE : SIXTEEN_COLOURS});
+        v.push_back({ n, name, 71, 96, n == 1 ? BLACK_ON_WHITE : SIXTEEN_COLOURS });
     }
     return v;
 }
 
 std::vector<Picture> Portraits()
 {
-    return {{1, "player/1-left.bmp", 80, 105, SIXTEEN_COLOURS},
-            {2, "player/2-top.bmp", 80, 105, SIXTEEN_COLOURS},
-            {3, "player/3-right.bmp", 80, 105, SIXTEEN_COLOURS}};
+    return { { 1, "player/1-left.bmp", 80, 105, SIXTEEN_COLOURS },
+             { 2, "player/2-top.bmp", 80, 105, SIXTEEN_COLOURS },
+             { 3, "player/3-right.bmp", 80, 105, SIXTEEN_COLOURS } };
 }
 
 Bmp Load(const std::string& file)
@@ -140,7 +140,7 @@ std::string IndexStrip(const Bmp& b)
     for (int y = 0; y < 30; y++)
         for (int x = 0; x < 15; x++) {
             Rgb c = b.ColourAt(x, y);
-            v += {(char)c.r, (char)c.g, (char)c.b};
+            v += { (char)c.r, (char)c.g, (char)c.b };
         }
     return v;
 }
@@ -151,8 +151,9 @@ TEST(ArtFiles, TheIndexInTheTopLeft30PixelsTellsEveryFaceApart)
     for (const Picture& p : Faces()) {
         Bmp b = Load(p.file);
         ASSERT_FALSE(b.pixels.empty());
-        auto inserted = seen.insert({IndexStrip(b), p.id});
-        EXPECT_TRUE(inserted.second) << p.id << " shows the same corner as " << inserted.first->second;
+        auto inserted = seen.insert({ IndexStrip(b), p.id });
+        EXPECT_TRUE(inserted.second)
+            << p.id << " shows the same corner as " << inserted.first->second;
     }
 }
 
@@ -194,14 +195,17 @@ TEST(ArtFiles, PortraitCornersAreTheTableGreen)
         SCOPED_TRACE(p.file);
         Bmp b = Load(p.file);
         ASSERT_FALSE(b.pixels.empty());
-        int corners[4][2] = {{0, 0}, {79, 0}, {0, 104}, {79, 104}};
+        int corners[4][2] = { { 0, 0 }, { 79, 0 }, { 0, 104 }, { 79, 104 } };
         for (auto& c : corners)
             EXPECT_EQ(Show(b.ColourAt(c[0], c[1])), Show(kTable));
         EXPECT_FALSE(b.ColourAt(40, 52) == kTable) << "the middle of the portrait is empty";
     }
 }
 
-struct IconImage { int width, height, bits; unsigned size, offset; };
+struct IconImage {
+    int width, height, bits;
+    unsigned size, offset;
+};
 
 TEST(ArtFiles, TheIconHoldsA32And16PixelImage)
 {
@@ -214,8 +218,8 @@ TEST(ArtFiles, TheIconHoldsA32And16PixelImage)
     std::set<int> sizes;
     for (int i = 0; i < 2; i++) {
         size_t e = 6 + 16 * i;
-        IconImage im{f[e] ? f[e] : 256, f[e + 1] ? f[e + 1] : 256, (int)Le16(f, e + 6),
-                     Le32(f, e + 8), Le32(f, e + 12)};
+        IconImage im{ f[e] ? f[e] : 256, f[e + 1] ? f[e + 1] : 256, (int)Le16(f, e + 6),
+                      Le32(f, e + 8), Le32(f, e + 12) };
         SCOPED_TRACE(im.width);
         sizes.insert(im.width);
         EXPECT_EQ(im.width, im.height);
@@ -238,7 +242,7 @@ TEST(ArtFiles, TheIconHoldsA32And16PixelImage)
         EXPECT_GT(clear, 0);
         EXPECT_LT(clear, im.width * im.height / 2);
     }
-    EXPECT_EQ(sizes, (std::set<int>{16, 32}));
+    EXPECT_EQ(sizes, (std::set<int>{ 16, 32 }));
 }
 
 // A line of a resource script that reads NUMBER TYPE "FILE" and nothing
@@ -283,7 +287,7 @@ TEST(ArtFiles, TheResourceScriptsNameEveryPictureUnderItsNumber)
         expected[p.id] = p.file;
     EXPECT_EQ(bitmaps, expected);
     std::map<int, std::string> icons = ScriptEntries(kSource + "/res/bitmaps.rc", "ICON");
-    EXPECT_EQ(icons, (std::map<int, std::string>{{1, "vessar.ico"}}));
+    EXPECT_EQ(icons, (std::map<int, std::string>{ { 1, "vessar.ico" } }));
     std::map<int, std::string> skins = ScriptEntries(kSource + "/res/player/player.rc", "BITMAP");
     std::map<int, std::string> skinsExpected;
     for (const Picture& p : Portraits())
@@ -291,4 +295,4 @@ TEST(ArtFiles, TheResourceScriptsNameEveryPictureUnderItsNumber)
     EXPECT_EQ(skins, skinsExpected);
 }
 
-}  // namespace
+}   // namespace

@@ -44,11 +44,12 @@ TEST(ArtGenerator, RedrawsTheCommittedFilesByteForByte)
 {
     ScratchFolder dir("cardart-test-");
     ASSERT_FALSE(dir.Path().empty());
-    ASSERT_EQ(RunCommand("'" + kCardart + "' '" + dir.Path() + "' '" + dir.Path() + "/sheet.png'"), 0);
+    ASSERT_EQ(RunCommand("'" + kCardart + "' '" + dir.Path() + "' '" + dir.Path() + "/sheet.png'"),
+              0);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const std::string& f : ArtFiles())
-        pairs.push_back({kSource + "/res/" + f, dir.Path() + "/" + f});
-    pairs.push_back({kSource + "/docs/contact-sheet.png", dir.Path() + "/sheet.png"});
+        pairs.push_back({ kSource + "/res/" + f, dir.Path() + "/" + f });
+    pairs.push_back({ kSource + "/docs/contact-sheet.png", dir.Path() + "/sheet.png" });
     for (auto& p : pairs) {
         Bytes committed, drawn;
         ASSERT_TRUE(ReadFileBytes(p.first, &committed)) << p.first;
@@ -73,7 +74,7 @@ TEST(ArtGenerator, TheContactSheetIsAWellFormedPng)
 {
     Bytes f;
     ASSERT_TRUE(ReadFileBytes(kSource + "/docs/contact-sheet.png", &f));
-    const unsigned char signature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+    const unsigned char signature[8] = { 137, 'P', 'N', 'G', 13, 10, 26, 10 };
     ASSERT_GT(f.size(), 8u);
     ASSERT_TRUE(std::equal(signature, signature + 8, f.begin()));
     std::vector<std::string> types;
@@ -105,4 +106,4 @@ TEST(ArtGenerator, FailsWithAMessageOnBadArgumentsOrAnUnwritableFolder)
     EXPECT_EQ(RunCommand("'" + kCardart + "' '" + dir.Path() + "' /dev/null/sheet.png"), 1);
 }
 
-}  // namespace
+}   // namespace

@@ -19,18 +19,23 @@ namespace {
 
 enum Look { BLACK_AND_WHITE, RED_AND_WHITE, COLOURS };
 
-struct Art { int id; Look look; };
+struct Art {
+    int id;
+    Look look;
+};
 
 std::vector<Art> CardArt()
 {
     std::vector<Art> v;
     for (int suit = 1; suit <= 4; suit++)
         for (int rank = 1; rank <= 9; rank++) {
-            Look look = rank >= 6 && rank <= 8 ? COLOURS : suit <= 2 ? BLACK_AND_WHITE : RED_AND_WHITE;
-            v.push_back({suit * 1000 + rank, look});
+            Look look = rank >= 6 && rank <= 8 ? COLOURS
+                        : suit <= 2            ? BLACK_AND_WHITE
+                                               : RED_AND_WHITE;
+            v.push_back({ suit * 1000 + rank, look });
         }
     for (int n = 1; n <= 12; n++)
-        v.push_back({n, n == 1 ? BLACK_AND_WHITE : COLOURS});
+        v.push_back({ n, n == 1 ? BLACK_AND_WHITE : COLOURS });
     return v;
 }
 
@@ -69,9 +74,9 @@ void ExpectCardArt(HMODULE module)
             EXPECT_GT(info.bmBitsPixel * info.bmPlanes, 1) << "a coloured card held as monochrome";
         std::set<DWORD> seen = ColoursWhenDrawn(bmp);
         if (a.look == BLACK_AND_WHITE)
-            EXPECT_EQ(seen, (std::set<DWORD>{0x000000, 0xFFFFFF}));
+            EXPECT_EQ(seen, (std::set<DWORD>{ 0x000000, 0xFFFFFF }));
         else if (a.look == RED_AND_WHITE)
-            EXPECT_EQ(seen, (std::set<DWORD>{0xFF0000, 0xFFFFFF}));
+            EXPECT_EQ(seen, (std::set<DWORD>{ 0xFF0000, 0xFFFFFF }));
         else
             EXPECT_GT(seen.size(), 3u);
         DeleteObject(bmp);
@@ -80,7 +85,7 @@ void ExpectCardArt(HMODULE module)
 
 void ExpectIcon(HMODULE module)
 {
-    for (int size : {32, 16}) {
+    for (int size : { 32, 16 }) {
         SCOPED_TRACE(size);
         HICON icon = (HICON)LoadImageA(module, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0);
         ASSERT_TRUE(icon != NULL);
@@ -109,7 +114,7 @@ TEST(BuiltInArt, IconOneHasA32And16PixelImage)
 
 TEST(BuiltInArt, NumbersWithoutArtLoadNothing)
 {
-    for (int id : {0, 13, 1000, 1010, 5001})
+    for (int id : { 0, 13, 1000, 1010, 5001 })
         EXPECT_TRUE(LoadBitmapA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(id)) == NULL) << id;
 }
 
@@ -160,4 +165,4 @@ TEST(SkinLibrary, PicturesLoadFromTheLibraryLoadedAsAModule)
     EXPECT_TRUE(FreeLibrary(skin));
 }
 
-}  // namespace
+}   // namespace

@@ -2,8 +2,14 @@
 
 #include <stdio.h>
 
-unsigned Le16(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
-unsigned Le32(const Bytes& b, size_t at) { return Le16(b, at) | (Le16(b, at + 2) << 16); }
+unsigned Le16(const Bytes& b, size_t at)
+{
+    return b[at] | (b[at + 1] << 8);
+}
+unsigned Le32(const Bytes& b, size_t at)
+{
+    return Le16(b, at) | (Le16(b, at + 2) << 16);
+}
 unsigned Be32(const Bytes& b, size_t at)
 {
     return ((unsigned)b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
@@ -48,7 +54,7 @@ std::string ParseBmp(const Bytes& f, Bmp* m)
     m->palette.clear();
     for (unsigned i = 0; i < colours; i++) {
         size_t at = 54 + 4 * i;
-        m->palette.push_back(Rgb{f[at + 2], f[at + 1], f[at]});
+        m->palette.push_back(Rgb{ f[at + 2], f[at + 1], f[at] });
     }
     m->pixels.assign((size_t)m->width * m->height, 0);
     for (int y = 0; y < m->height; y++) {

@@ -25,9 +25,9 @@ inline std::string ToCp1251(const char *utf8)
             out += (char)code;
         else if (code >= 0x410 && code <= 0x44F)   // А..я
             out += (char)(0xC0 + (code - 0x410));
-        else if (code == 0x401)                    // Ё
+        else if (code == 0x401)   // Ё
             out += (char)0xA8;
-        else if (code == 0x451)                    // ё
+        else if (code == 0x451)   // ё
             out += (char)0xB8;
         else
             throw std::invalid_argument("character outside Windows-1251 Cyrillic");

@@ -12,7 +12,7 @@
 // (black text on white, opaque): a monochrome bitmap copied in shows black
 // and white, as it does on the table.
 class DibCanvas {
-public:
+  public:
     DibCanvas(HDC hdcRef, int w, int h) : cx(w), cy(h)
     {
         BITMAPINFO bi;
@@ -36,7 +36,10 @@ public:
     DibCanvas(const DibCanvas &) = delete;
     DibCanvas &operator=(const DibCanvas &) = delete;
 
-    HDC Dc() const { return hdc; }
+    HDC Dc() const
+    {
+        return hdc;
+    }
 
     // Row by row from the top; empty when the DIB could not be made.
     std::vector<DWORD> Read() const
@@ -52,7 +55,7 @@ public:
         return px;
     }
 
-private:
+  private:
     int cx, cy;
     HDC hdc;
     HBITMAP hDib;

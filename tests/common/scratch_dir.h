@@ -11,11 +11,11 @@
 #ifdef _WIN32
 #include <direct.h>
 #define getcwd _getcwd
-#define chdir _chdir
+#define chdir  _chdir
 #endif
 
 class ScratchDir : public ::testing::Test {
-protected:
+  protected:
     ScratchFolder scratch;
     std::string dir, oldDir;
 
@@ -30,7 +30,10 @@ protected:
     }
 
     // Back to the old working directory, so that the folder can go.
-    void TearDown() override { ASSERT_EQ(chdir(oldDir.c_str()), 0); }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(oldDir.c_str()), 0);
+    }
 
     static void MakeDir(const char *name)
     {

@@ -16,7 +16,7 @@
 #endif
 
 class ScratchFolder {
-public:
+  public:
     // The name starts with prefix (natively; Windows picks its own names),
     // in parent, or in /tmp when parent is NULL (natively only).
     explicit ScratchFolder(const char *prefix = "vessar-test-", const char *parent = NULL)
@@ -45,7 +45,10 @@ public:
     ScratchFolder &operator=(const ScratchFolder &) = delete;
 
     // Empty when the folder could not be made.
-    const std::string &Path() const { return path; }
+    const std::string &Path() const
+    {
+        return path;
+    }
 
     static void RemoveTree(const std::string &folder)
     {
@@ -88,7 +91,7 @@ public:
 #endif
     }
 
-private:
+  private:
     std::string path;
 };
 

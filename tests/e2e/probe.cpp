@@ -21,12 +21,12 @@
 static const char szGameClass[] = "Vessarine";
 static const char szGameCaption[] = "Вессарина";
 
-#define CARD_CX   71
-#define CARD_CY   96
-#define STEP      30
-#define NBACKS    12
-#define NFACES    36
-#define NBITMAPS  (NBACKS + NFACES)
+#define CARD_CX  71
+#define CARD_CY  96
+#define STEP     30
+#define NBACKS   12
+#define NFACES   36
+#define NBITMAPS (NBACKS + NFACES)
 
 static HWND FindGame(void)
 {
@@ -41,7 +41,7 @@ static HWND FindBox(void)
 
 static int CmdWindow(int timeoutMs)
 {
-    for (int waited = 0; ; waited += 50) {
+    for (int waited = 0;; waited += 50) {
         HWND hwnd = FindGame();
         if (hwnd != NULL && IsWindowVisible(hwnd)) {
             POINT pt = { 0, 0 };
@@ -73,7 +73,7 @@ static int CmdButtons(void)
 
 static int CmdBox(int timeoutMs)
 {
-    for (int waited = 0; ; waited += 50) {
+    for (int waited = 0;; waited += 50) {
         HWND hBox = FindBox();
         char szText[1024];
         if (hBox != NULL && IsWindowVisible(hBox) &&
@@ -111,8 +111,8 @@ static int ReadPpm(const char *path, IMAGE *img)
     if (f == NULL)
         return 0;
     int maxval = 0;
-    int ok = fscanf(f, "P6 %d %d %d", &img->width, &img->height, &maxval) == 3 &&
-             maxval == 255 && fgetc(f) != EOF && img->width > 0 && img->height > 0;
+    int ok = fscanf(f, "P6 %d %d %d", &img->width, &img->height, &maxval) == 3 && maxval == 255 &&
+             fgetc(f) != EOF && img->width > 0 && img->height > 0;
     if (ok) {
         size_t size = (size_t)img->width * img->height * 3;
         img->rgb = (unsigned char *)malloc(size);

@@ -56,7 +56,8 @@ TEST_F(EngineTest, EveryDealHasTwentyDistinctCards)
         for (int seat = 1; seat <= 4; seat++)
             for (int position = 1; position <= 5; position++) {
                 CardId card = TableState.Hand[seat][position];
-                ASSERT_TRUE(card / 1000 >= 1 && card / 1000 <= 4 && card % 1000 >= 1 && card % 1000 <= 9)
+                ASSERT_TRUE(card / 1000 >= 1 && card / 1000 <= 4 && card % 1000 >= 1 &&
+                            card % 1000 <= 9)
                     << card << " at second " << nTestSecond;
                 cards.insert(card);
                 EXPECT_EQ(IsCardInDeck(card / 1000, card % 1000), 0);

@@ -26,7 +26,7 @@ struct HandCase {
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         memset(Deck, 0, sizeof Deck);
@@ -35,7 +35,10 @@ protected:
         nTestSecond = 1000000000;
         SetCardClock(TestClock);
     }
-    void TearDown() override { SetCardClock(NULL); }
+    void TearDown() override
+    {
+        SetCardClock(NULL);
+    }
 
     // Deals a game with the given five cards for one seat, the rest as dealt.
     static void GiveHand(int seat, CardId c1, CardId c2, CardId c3, CardId c4, CardId c5)

@@ -53,11 +53,12 @@ static Offered Actions(void)
     return { CanTake(), CanPass(), CanOpen() };
 }
 
-#define EXPECT_OFFERED(bTake, bPass, bOpen, when) do { \
-        Offered o = Actions(); \
-        EXPECT_EQ(o.take, bTake) << "take " << when; \
-        EXPECT_EQ(o.pass, bPass) << "pass " << when; \
-        EXPECT_EQ(o.open, bOpen) << "open " << when; \
+#define EXPECT_OFFERED(bTake, bPass, bOpen, when)                                                  \
+    do {                                                                                           \
+        Offered o = Actions();                                                                     \
+        EXPECT_EQ(o.take, bTake) << "take " << when;                                               \
+        EXPECT_EQ(o.pass, bPass) << "pass " << when;                                               \
+        EXPECT_EQ(o.open, bOpen) << "open " << when;                                               \
     } while (0)
 
 TEST_F(EngineTest, PlayActionsFollowTheStatesOfAGame)

@@ -119,21 +119,22 @@ static std::string FormatIndependently(const Expected &e)
     return out;
 }
 
-static void CheckRecords(const SETTINGS &s, const STATISTICS &st, const Expected &e, const char *when)
+static void CheckRecords(const SETTINGS &s, const STATISTICS &st, const Expected &e,
+                         const char *when)
 {
     for (int seat = 1; seat <= 4; seat++) {
         size_t len = strnlen(s.szNames[seat], NAME_SIZE);
         if (len >= NAME_SIZE)
             Fail(when, "a name without its NUL");
         if (std::string(s.szNames[seat], len) != e.names[seat])
-            Fail(when, "name " + std::to_string(seat) + " is \"" + std::string(s.szNames[seat], len) +
-                       "\", not \"" + e.names[seat] + "\"");
+            Fail(when, "name " + std::to_string(seat) + " is \"" +
+                           std::string(s.szNames[seat], len) + "\", not \"" + e.names[seat] + "\"");
     }
     const int64_t got[4] = { s.nCloak, st.nGames, st.nWins, st.nLosses };
     for (int i = 0; i < 4; i++)
         if (got[i] != e.numbers[i])
             Fail(when, "number " + std::to_string(i + 1) + " is " + Decimal(got[i]) + ", not " +
-                       Decimal(e.numbers[i]));
+                           Decimal(e.numbers[i]));
 }
 
 static void RemoveScratch(void)

@@ -6,8 +6,7 @@
 
 #include "tests/common/test_files.h"
 
-HlpcResult RunHlpc(const std::string& source, const std::string& output,
-                   const std::string& html)
+HlpcResult RunHlpc(const std::string& source, const std::string& output, const std::string& html)
 {
     std::string log = output + ".log";
     std::string command = std::string("'") + HLPC_PATH + "' '" + source + "' '" + output + "'";

@@ -47,7 +47,7 @@ struct Cursor {
 
 Cursor At(const std::vector<uint8_t>& d, size_t nAt, size_t nEnd, std::string& err)
 {
-    return Cursor{&d, nAt, nEnd < d.size() ? nEnd : d.size(), &err};
+    return Cursor{ &d, nAt, nEnd < d.size() ? nEnd : d.size(), &err };
 }
 
 // Compressed forms: the low bit of the first byte selects the long form.
@@ -215,7 +215,7 @@ std::string ReadContext(const std::vector<uint8_t>& f, HlpFile& hlp)
         uint32_t nOffset = c.U32("offset");
         if (!hlp.context.empty() && hlp.context.back().first >= nHash)
             return "|CONTEXT is not sorted by signed hash";
-        hlp.context.push_back({nHash, nOffset});
+        hlp.context.push_back({ nHash, nOffset });
     }
     return err;
 }
@@ -244,7 +244,7 @@ void SkipParagraphFields(Cursor& d, unsigned nBits)
 std::string ReadCommands(Cursor& d, Cursor& t, const HlpFile& hlp, HlpParagraph& p)
 {
     bool bInJump = false, bEnded = false;
-    HlpJump jump = {0, ""};
+    HlpJump jump = { 0, "" };
     std::string err;
     for (;;) {
         if (t.nAt >= t.nEnd)
@@ -270,7 +270,7 @@ std::string ReadCommands(Cursor& d, Cursor& t, const HlpFile& hlp, HlpParagraph&
         } else if (nCommand == 0x82) {
             bEnded = true;
         } else if (nCommand == 0xE3 && !bInJump) {
-            jump = {d.U32("jump hash"), ""};
+            jump = { d.U32("jump hash"), "" };
             bInJump = true;
         } else if (nCommand == 0x89 && bInJump) {
             p.jumps.push_back(jump);
@@ -312,8 +312,7 @@ struct Link {
 };
 
 std::string ReadTopicHeader(const std::vector<uint8_t>& area, size_t nAt, const Link& l,
-                            uint32_t nPos, uint32_t nOffset, HlpFile& hlp,
-                            uint32_t& nNextTopic)
+                            uint32_t nPos, uint32_t nOffset, HlpFile& hlp, uint32_t& nNextTopic)
 {
     std::string err;
     if (l.nData1 != 21 + 28)
@@ -331,7 +330,7 @@ std::string ReadTopicHeader(const std::vector<uint8_t>& area, size_t nAt, const 
     if (l.nNext != NONE && nScroll != l.nNext)
         return "Scroll does not point at the record after the header";
     Cursor t = At(area, nAt + l.nData1, nAt + l.nBlockSize, err);
-    HlpTopic topic = {nPos, nOffset, "", {}};
+    HlpTopic topic = { nPos, nOffset, "", {} };
     while (t.nAt < t.nEnd && area[t.nAt] != 0)
         topic.title += (char)t.U8("title");
     hlp.topics.push_back(topic);
@@ -414,7 +413,7 @@ std::string ReadTopics(const std::vector<uint8_t>& f, HlpFile& hlp)
     return err;
 }
 
-} // namespace
+}   // namespace
 
 uint32_t HlpHash(const std::string& id)
 {
@@ -432,7 +431,7 @@ uint32_t HlpHash(const std::string& id)
 std::string ReadHlp(const std::vector<uint8_t>& image, HlpFile& hlp)
 {
     std::string err = ReadDirectory(image, hlp);
-    for (const char* szName : {"|CONTEXT", "|FONT", "|SYSTEM", "|TOPIC"})
+    for (const char* szName : { "|CONTEXT", "|FONT", "|SYSTEM", "|TOPIC" })
         if (err.empty() && !hlp.files.count(szName))
             err = std::string("no internal file ") + szName;
     if (err.empty())

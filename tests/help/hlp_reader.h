@@ -14,14 +14,14 @@ struct HlpJump {
 };
 
 struct HlpParagraph {
-    std::string text;              // "\n" where a line break command stood
-    std::vector<int> fonts;        // font descriptors selected, in order
+    std::string text;         // "\n" where a line break command stood
+    std::vector<int> fonts;   // font descriptors selected, in order
     std::vector<HlpJump> jumps;
 };
 
 struct HlpTopic {
-    uint32_t nPos;                 // TOPICPOS of the topic header
-    uint32_t nOffset;              // topic offset, as jumps find it
+    uint32_t nPos;      // TOPICPOS of the topic header
+    uint32_t nOffset;   // topic offset, as jumps find it
     std::string title;
     std::vector<HlpParagraph> paragraphs;
 };
@@ -31,15 +31,15 @@ struct HlpFont {
 };
 
 struct HlpFile {
-    std::vector<std::string> names;                // directory, in file order
+    std::vector<std::string> names;   // directory, in file order
     std::map<std::string, std::vector<uint8_t>> files;
     std::string title, copyright;
     int nCharset = -1;
-    int64_t nContents = -1;                         // |SYSTEM record 3
+    int64_t nContents = -1;   // |SYSTEM record 3
     std::vector<std::string> faces;
     std::vector<HlpFont> fonts;
     std::vector<std::pair<int32_t, uint32_t>> context;   // as stored
-    std::vector<HlpTopic> topics;                   // the end marker left out
+    std::vector<HlpTopic> topics;                        // the end marker left out
     int nTopicBlocks = 0;
 };
 

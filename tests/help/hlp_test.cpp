@@ -51,7 +51,8 @@ Compiled CompileAndRead(const std::string& source)
     }
     c.result = RunHlpc(dir + "/help.txt", dir + "/help.hlp");
     c.readError = !ReadFileBytes(dir + "/help.hlp", &c.image) || c.image.empty()
-                      ? "no output" : ReadHlp(c.image, c.hlp);
+                      ? "no output"
+                      : ReadHlp(c.image, c.hlp);
     return c;
 }
 
@@ -70,29 +71,41 @@ std::string FontKinds(const HlpFile& hlp, const HlpParagraph& p)
 }
 
 class FixtureHelp : public ::testing::Test {
-protected:
+  protected:
     static Compiled* pFile;
-    static void SetUpTestSuite() { pFile = new Compiled(CompileAndRead(kFixture)); }
-    static void TearDownTestSuite() { delete pFile; }
+    static void SetUpTestSuite()
+    {
+        pFile = new Compiled(CompileAndRead(kFixture));
+    }
+    static void TearDownTestSuite()
+    {
+        delete pFile;
+    }
     void SetUp() override
     {
         ASSERT_EQ(pFile->result.nExit, 0) << pFile->result.messages;
         ASSERT_EQ(pFile->readError, "");
     }
-    const HlpFile& hlp() { return pFile->hlp; }
+    const HlpFile& hlp()
+    {
+        return pFile->hlp;
+    }
 };
 Compiled* FixtureHelp::pFile = nullptr;
 
-} // namespace
+}   // namespace
 
 TEST(ContextHash, MatchesWinHelpVectors)
 {
-    struct { const char* szId; uint32_t nHash; } cases[] = {
-        {"CONTENTS", 0x25F4558A},
-        {"RULES", 0x071B5CA7},
-        {"KEYS", 0x00216034},
-        {"keys", 0x00216034},    // letters hash the same in either case
-        {"", 1},
+    struct {
+        const char* szId;
+        uint32_t nHash;
+    } cases[] = {
+        { "CONTENTS", 0x25F4558A },
+        { "RULES", 0x071B5CA7 },
+        { "KEYS", 0x00216034 },
+        { "keys", 0x00216034 },   // letters hash the same in either case
+        { "", 1 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(HlpHash(c.szId), c.nHash) << c.szId;
@@ -100,7 +113,7 @@ TEST(ContextHash, MatchesWinHelpVectors)
 
 TEST_F(FixtureHelp, HoldsTheFourInternalFilesInSortedDirectory)
 {
-    std::vector<std::string> expected = {"|CONTEXT", "|FONT", "|SYSTEM", "|TOPIC"};
+    std::vector<std::string> expected = { "|CONTEXT", "|FONT", "|SYSTEM", "|TOPIC" };
     EXPECT_EQ(hlp().names, expected);
 }
 
@@ -120,8 +133,13 @@ TEST_F(FixtureHelp, ContentsRecordAndContextLeadToTheFirstTopic)
 
 TEST_F(FixtureHelp, ContextHasOneEntryPerTopicAtItsOffset)
 {
-    struct { const char* szId; size_t nTopic; } cases[] = {
-        {"CONTENTS", 0}, {"RULES", 1}, {"KEYS", 2},
+    struct {
+        const char* szId;
+        size_t nTopic;
+    } cases[] = {
+        { "CONTENTS", 0 },
+        { "RULES", 1 },
+        { "KEYS", 2 },
     };
     EXPECT_EQ(hlp().context.size(), 3u);
     for (const auto& c : cases)
@@ -130,7 +148,7 @@ TEST_F(FixtureHelp, ContextHasOneEntryPerTopicAtItsOffset)
 
 TEST_F(FixtureHelp, TopicsKeepTheirTitlesInSourceOrder)
 {
-    const char* titles[] = {"Содержание", "Правила игры", "Клавиши"};
+    const char* titles[] = { "Содержание", "Правила игры", "Клавиши" };
     ASSERT_EQ(hlp().topics.size(), 3u);
     for (size_t i = 0; i < 3; i++) {
         EXPECT_EQ(hlp().topics[i].title, titles[i]);
@@ -141,13 +159,17 @@ TEST_F(FixtureHelp, TopicsKeepTheirTitlesInSourceOrder)
 
 TEST_F(FixtureHelp, ParagraphsReadBackAsWritten)
 {
-    struct { size_t nTopic, nPara; const char* szText; const char* szFonts; } cases[] = {
-        {0, 0, "Содержание", "H"},
-        {0, 1, "Первая строка вторая строка.\nНовая строка с жирным словом.", "rbr"},
-        {0, 2, "Разделы", "H"},
-        {0, 3, "Правила и Клавиши", "r"},
-        {1, 1, "Ёлка, ёж и *звёздочка* — №1…", "r"},
-        {2, 1, "Назад", "r"},
+    struct {
+        size_t nTopic, nPara;
+        const char* szText;
+        const char* szFonts;
+    } cases[] = {
+        { 0, 0, "Содержание", "H" },
+        { 0, 1, "Первая строка вторая строка.\nНовая строка с жирным словом.", "rbr" },
+        { 0, 2, "Разделы", "H" },
+        { 0, 3, "Правила и Клавиши", "r" },
+        { 1, 1, "Ёлка, ёж и *звёздочка* — №1…", "r" },
+        { 2, 1, "Назад", "r" },
     };
     for (const auto& c : cases) {
         const std::vector<HlpParagraph>& paras = hlp().topics.at(c.nTopic).paragraphs;
@@ -160,10 +182,14 @@ TEST_F(FixtureHelp, ParagraphsReadBackAsWritten)
 
 TEST_F(FixtureHelp, JumpsCarryTheirTextAndLeadToTheNamedTopic)
 {
-    struct { size_t nTopic, nPara, nJump; const char* szText; size_t nTarget; } cases[] = {
-        {0, 3, 0, "Правила", 1},
-        {0, 3, 1, "Клавиши", 2},
-        {2, 1, 0, "Назад", 0},
+    struct {
+        size_t nTopic, nPara, nJump;
+        const char* szText;
+        size_t nTarget;
+    } cases[] = {
+        { 0, 3, 0, "Правила", 1 },
+        { 0, 3, 1, "Клавиши", 2 },
+        { 2, 1, 0, "Назад", 0 },
     };
     for (const auto& c : cases) {
         const HlpParagraph& p = hlp().topics.at(c.nTopic).paragraphs.at(c.nPara);
@@ -219,25 +245,30 @@ TEST(LongHelp, TextsAndJumpsSurviveBlockEdges)
         EXPECT_EQ(topic.paragraphs[1].text, expected[t]) << "topic " << t;
         ASSERT_EQ(topic.paragraphs[1].jumps.size(), 1u) << t;
         EXPECT_EQ(FindTopicByHash(c.hlp, topic.paragraphs[1].jumps[0].nHash),
-                  &c.hlp.topics[(t + 1) % nTopics]) << "jump from topic " << t;
+                  &c.hlp.topics[(t + 1) % nTopics])
+            << "jump from topic " << t;
     }
 }
 
 TEST(CompileErrors, ReportTheLineAndWriteNoFile)
 {
-    struct { const char* szSource; int nLine; const char* szPhrase; } cases[] = {
-        {u8"@title T\n@topic A Раз\nMüller\n", 3, "U+00FC"},
-        {"@title T\n@topic A X\n\xFF\n", 3, "not valid UTF-8"},
-        {u8"@title T\n@topic A Раз\n\n[туда](NOWHERE)\n", 4, "unknown topic NOWHERE"},
-        {"@title T\n@topic RULES A\n@topic Rules B\n", 3, "already defined"},
-        {"@title T\n@topic a-b A\n", 2, "topic id"},
-        {"@title T\n@topic A\n", 2, "no title"},
-        {"@title T\ntext\n@topic A B\n", 2, "before the first @topic"},
-        {"@title T\n@topic A B\n@font Arial\n", 3, "unknown directive"},
-        {"@title T\n@topic A B\nsome **bold\n", 3, "not closed"},
-        {"@title T\n@topic A B\n[broken(A\n", 3, "[text](topic)"},
-        {"@topic A B\ntext\n", 2, "no @title"},
-        {"@title T\n", 1, "no @topic"},
+    struct {
+        const char* szSource;
+        int nLine;
+        const char* szPhrase;
+    } cases[] = {
+        { u8"@title T\n@topic A Раз\nMüller\n", 3, "U+00FC" },
+        { "@title T\n@topic A X\n\xFF\n", 3, "not valid UTF-8" },
+        { u8"@title T\n@topic A Раз\n\n[туда](NOWHERE)\n", 4, "unknown topic NOWHERE" },
+        { "@title T\n@topic RULES A\n@topic Rules B\n", 3, "already defined" },
+        { "@title T\n@topic a-b A\n", 2, "topic id" },
+        { "@title T\n@topic A\n", 2, "no title" },
+        { "@title T\ntext\n@topic A B\n", 2, "before the first @topic" },
+        { "@title T\n@topic A B\n@font Arial\n", 3, "unknown directive" },
+        { "@title T\n@topic A B\nsome **bold\n", 3, "not closed" },
+        { "@title T\n@topic A B\n[broken(A\n", 3, "[text](topic)" },
+        { "@topic A B\ntext\n", 2, "no @title" },
+        { "@title T\n", 1, "no @topic" },
     };
     for (const auto& c : cases) {
         ScratchFolder scratch("vessar-help-");

@@ -82,7 +82,7 @@ Page CompilePage(const std::string& source)
 }
 
 class ShippedPage : public ::testing::Test {
-protected:
+  protected:
     std::string page;
     void SetUp() override
     {
@@ -151,21 +151,22 @@ TEST(HelpPage, MarksUpTheSourceAndEscapesWhatHtmlReserves)
         const char* szExpected;   // a piece of that topic in the page
     };
     const Case aCases[] = {
-        {u8"Текст **жирный** конец", "<p>Текст <b>жирный</b> конец</p>"},
-        {u8"Одна\nдве", "<p>Одна две</p>"},
-        {u8"Одна\n| две", "<p>Одна<br>\r\nдве</p>"},
-        {u8"## Раздел", "<h2>Раздел</h2>"},
-        {u8"[Туда](OTHER) и всё", "<p><a href=\"#OTHER\">Туда</a> и всё</p>"},
-        {u8"a < b & c > d \"e\"", "<p>a &lt; b &amp; c &gt; d &quot;e&quot;</p>"},
-        {u8"\\*\\* и \\[x\\]", "<p>** и [x]</p>"},
-        {u8"«Ёж» — №1…", "<p>«Ёж» — №1…</p>"},
+        { u8"Текст **жирный** конец", "<p>Текст <b>жирный</b> конец</p>" },
+        { u8"Одна\nдве", "<p>Одна две</p>" },
+        { u8"Одна\n| две", "<p>Одна<br>\r\nдве</p>" },
+        { u8"## Раздел", "<h2>Раздел</h2>" },
+        { u8"[Туда](OTHER) и всё", "<p><a href=\"#OTHER\">Туда</a> и всё</p>" },
+        { u8"a < b & c > d \"e\"", "<p>a &lt; b &amp; c &gt; d &quot;e&quot;</p>" },
+        { u8"\\*\\* и \\[x\\]", "<p>** и [x]</p>" },
+        { u8"«Ёж» — №1…", "<p>«Ёж» — №1…</p>" },
     };
     for (const Case& c : aCases) {
         Page p = CompilePage(std::string(u8"@title Т\n@topic CONTENTS Начало\n") + c.szSource +
                              u8"\n\n@topic OTHER Другая\nТекст\n");
         ASSERT_EQ(p.result.nExit, 0) << c.szSource << "\n" << p.result.messages;
         EXPECT_NE(TopicBody(p.html, "CONTENTS").find(c.szExpected), std::string::npos)
-            << "source: " << c.szSource << "\npage:\n" << p.html;
+            << "source: " << c.szSource << "\npage:\n"
+            << p.html;
     }
 }
 
@@ -182,11 +183,12 @@ TEST(HelpPage, NotWrittenWhenTheSourceIsWrong)
 {
     ScratchFolder scratch("vessar-help-");
     std::string dir = scratch.Path();
-    ASSERT_TRUE(WriteFileBytes(dir + "/help.txt", u8"@title T\n@topic CONTENTS Начало\n[Туда](NOWHERE)\n"));
+    ASSERT_TRUE(
+        WriteFileBytes(dir + "/help.txt", u8"@title T\n@topic CONTENTS Начало\n[Туда](NOWHERE)\n"));
     HlpcResult r = RunHlpc(dir + "/help.txt", dir + "/help.hlp", dir + "/help.htm");
     EXPECT_NE(r.nExit, 0);
     EXPECT_FALSE(FileExists(dir + "/help.htm"));
     EXPECT_FALSE(FileExists(dir + "/help.hlp"));
 }
 
-} // namespace
+}   // namespace

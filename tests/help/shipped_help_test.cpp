@@ -11,7 +11,7 @@
 namespace {
 
 class ShippedHelp : public ::testing::Test {
-protected:
+  protected:
     static HlpFile* pHlp;
     static std::string* pError;
     static void SetUpTestSuite()
@@ -27,8 +27,14 @@ protected:
         delete pHlp;
         delete pError;
     }
-    void SetUp() override { ASSERT_EQ(*pError, ""); }
-    const HlpFile& hlp() { return *pHlp; }
+    void SetUp() override
+    {
+        ASSERT_EQ(*pError, "");
+    }
+    const HlpFile& hlp()
+    {
+        return *pHlp;
+    }
 };
 HlpFile* ShippedHelp::pHlp = nullptr;
 std::string* ShippedHelp::pError = nullptr;
@@ -42,7 +48,7 @@ std::string AllText(const HlpFile& hlp)
     return text;
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(ShippedHelp, IsTheCompiledCurrentSource)
 {
@@ -89,12 +95,20 @@ TEST_F(ShippedHelp, EveryJumpLandsOnATopicAndEveryTopicHasText)
 TEST_F(ShippedHelp, QuotesTheProgramsOwnTexts)
 {
     const char* quotes[] = {
-        "«Взять еще»", "«Передать ход»", "«Открыть карты»", "«Рискнете еще один раз ?»",
-        "«Очко !!!»", "«Количество ваших очков»", "«Новая игра» — F2", "«Статистика» — F3",
-        "«Парметры» — F5", "«Рубашка» — F7", "«Выход» — F10", "«Помощь» — F1",
-        "«О программе»", "«Параметры»", "«Ваше имя»", "«Имена игроков»", "«Выбор рубашки»",
-        "«Всего игр»", "«Выигрышей»", "«Проигрышей»", "«Гурвон»", "«Мелитак»", "«Тарвиль»",
-        "«Игрок»", "vessar.ini", "vessar.hlp", "player.dll", "«Не могу загрузить скин»",
+        "«Взять еще»",       "«Передать ход»",
+        "«Открыть карты»",   "«Рискнете еще один раз ?»",
+        "«Очко !!!»",        "«Количество ваших очков»",
+        "«Новая игра» — F2", "«Статистика» — F3",
+        "«Парметры» — F5",   "«Рубашка» — F7",
+        "«Выход» — F10",     "«Помощь» — F1",
+        "«О программе»",     "«Параметры»",
+        "«Ваше имя»",        "«Имена игроков»",
+        "«Выбор рубашки»",   "«Всего игр»",
+        "«Выигрышей»",       "«Проигрышей»",
+        "«Гурвон»",          "«Мелитак»",
+        "«Тарвиль»",         "«Игрок»",
+        "vessar.ini",        "vessar.hlp",
+        "player.dll",        "«Не могу загрузить скин»",
     };
     std::string text = AllText(hlp());
     for (const char* q : quotes)

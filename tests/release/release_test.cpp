@@ -16,8 +16,8 @@ namespace {
 
 typedef DWORD(WINAPI* CrcFunction)(DWORD, const BYTE*, INT);
 
-const char* const aShipped[] = {"vessar.exe", "player.dll", "vessar.hlp", "vessar.htm",
-                                "readme.txt"};
+const char* const aShipped[] = { "vessar.exe", "player.dll", "vessar.hlp", "vessar.htm",
+                                 "readme.txt" };
 
 std::string WinPath(const char* szUnix)
 {
@@ -101,18 +101,18 @@ TEST(ShippedVersion, StringsInTheRussianBlockOfBothFiles)
     };
     const std::string product = "Вессарина";
     const Case aCases[] = {
-        {"vessar.exe", "ProductName", product},
-        {"vessar.exe", "ProductVersion", VESSAR_VERSION},
-        {"vessar.exe", "FileVersion", VESSAR_VERSION},
-        {"vessar.exe", "OriginalFilename", "vessar.exe"},
-        {"vessar.exe", "FileDescription", "Карточная игра «" + product + "»"},
-        {"vessar.exe", "LegalCopyright", "© " + ReleaseYear() + " Авторы игры «" + product + "»"},
-        {"player.dll", "ProductName", product},
-        {"player.dll", "ProductVersion", VESSAR_VERSION},
-        {"player.dll", "FileVersion", VESSAR_VERSION},
-        {"player.dll", "OriginalFilename", "player.dll"},
-        {"player.dll", "FileDescription", "Портреты соперников для игры «" + product + "»"},
-        {"player.dll", "LegalCopyright", "© " + ReleaseYear() + " Авторы игры «" + product + "»"},
+        { "vessar.exe", "ProductName", product },
+        { "vessar.exe", "ProductVersion", VESSAR_VERSION },
+        { "vessar.exe", "FileVersion", VESSAR_VERSION },
+        { "vessar.exe", "OriginalFilename", "vessar.exe" },
+        { "vessar.exe", "FileDescription", "Карточная игра «" + product + "»" },
+        { "vessar.exe", "LegalCopyright", "© " + ReleaseYear() + " Авторы игры «" + product + "»" },
+        { "player.dll", "ProductName", product },
+        { "player.dll", "ProductVersion", VESSAR_VERSION },
+        { "player.dll", "FileVersion", VESSAR_VERSION },
+        { "player.dll", "OriginalFilename", "player.dll" },
+        { "player.dll", "FileDescription", "Портреты соперников для игры «" + product + "»" },
+        { "player.dll", "LegalCopyright", "© " + ReleaseYear() + " Авторы игры «" + product + "»" },
     };
     for (const Case& c : aCases) {
         VersionInfo info;
@@ -127,7 +127,7 @@ TEST(ShippedVersion, FixedNumbersTypeAndOneRussianTranslation)
         const char* szFile;
         DWORD nType;
     };
-    const Case aCases[] = {{"vessar.exe", VFT_APP}, {"player.dll", VFT_DLL}};
+    const Case aCases[] = { { "vessar.exe", VFT_APP }, { "player.dll", VFT_DLL } };
     const DWORD nMs = MAKELONG(VESSAR_VERSION_MINOR, VESSAR_VERSION_MAJOR);
     const DWORD nLs = MAKELONG(0, VESSAR_VERSION_PATCH);
     for (const Case& c : aCases) {
@@ -147,8 +147,8 @@ TEST(ShippedVersion, FixedNumbersTypeAndOneRussianTranslation)
         EXPECT_EQ(pFixed->dwFileType, c.nType);
         EXPECT_EQ(pFixed->dwFileFlags & pFixed->dwFileFlagsMask, 0u) << "debug or pre-release flag";
         WORD* pLang = NULL;
-        ASSERT_TRUE(VerQueryValueA(info.data.data(), "\\VarFileInfo\\Translation",
-                                   (void**)&pLang, &n));
+        ASSERT_TRUE(
+            VerQueryValueA(info.data.data(), "\\VarFileInfo\\Translation", (void**)&pLang, &n));
         ASSERT_EQ(n, 4u) << "one language and code page";
         EXPECT_EQ(pLang[0], 0x0419);
         EXPECT_EQ(pLang[1], 1251);
@@ -170,7 +170,7 @@ BOOL CALLBACK CountLanguage(HMODULE, LPCSTR, LPCSTR, WORD, LONG_PTR lParam)
 }
 
 class ShippedManifest : public ::testing::Test {
-protected:
+  protected:
     HMODULE hExe = NULL;
     std::string xml;
     void SetUp() override
@@ -252,8 +252,7 @@ TEST_F(ShippedManifest, SupportsEveryWindowsFromVistaToElevenAndNothingElse)
 
 TEST_F(ShippedManifest, ClaimsNoDpiAwarenessAndNoCommonControls6)
 {
-    const char* const aAbsent[] = {"dpiAware", "dpiAwareness", "dependency",
-                                   "dependentAssembly"};
+    const char* const aAbsent[] = { "dpiAware", "dpiAwareness", "dependency", "dependentAssembly" };
     for (const char* szName : aAbsent)
         EXPECT_TRUE(Tags(szName).empty()) << "the manifest has <" << szName << ">";
     EXPECT_EQ(xml.find("Common-Controls"), std::string::npos);
@@ -319,8 +318,9 @@ TEST(ShippedReadme, Windows1251WithCrLfSayingWhatAPlayerNeeds)
             ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "a bare LF at byte " << i;
         }
     }
-    EXPECT_GT(MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, text.data(), (int)text.size(),
-                                  NULL, 0), 0) << "not Windows-1251";
+    EXPECT_GT(
+        MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, text.data(), (int)text.size(), NULL, 0), 0)
+        << "not Windows-1251";
     // clang-format off
     const std::string aNeeded[] = {std::string("Вессарина ") + VESSAR_VERSION, "vessar.exe",
                                    "vessar.htm", "vessar.ini", "Program Files", "F1", "F10"};
@@ -369,4 +369,4 @@ TEST(ReleaseZip, OneFolderTheShippedFilesInOrderDatedTheReleaseDate)
     }
 }
 
-} // namespace
+}   // namespace

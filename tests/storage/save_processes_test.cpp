@@ -39,9 +39,9 @@ std::string Bytes(int w, int k)
     STATISTICS st;
     Records(w, k, &s, &st);
     char text[256];
-    snprintf(text, sizeof text, "%s\r\n%s\r\n%s\r\n%s\r\n%d\r\n%d\r\n%d\r\n%d",
-             s.szNames[1], s.szNames[2], s.szNames[3], s.szNames[4], (int)s.nCloak,
-             (int)st.nGames, (int)st.nWins, (int)st.nLosses);
+    snprintf(text, sizeof text, "%s\r\n%s\r\n%s\r\n%s\r\n%d\r\n%d\r\n%d\r\n%d", s.szNames[1],
+             s.szNames[2], s.szNames[3], s.szNames[4], (int)s.nCloak, (int)st.nGames, (int)st.nWins,
+             (int)st.nLosses);
     return text;
 }
 
@@ -68,7 +68,7 @@ void ExpectOneWholeSave(const std::string &bytes, int *pWriter, int *pSave)
 // Saves 1, 2, 3, ... until killed; says on the pipe when save 1 is on disk.
 [[noreturn]] void SaveUntilKilled(int w, int fdReady)
 {
-    for (int k = 1; ; k++) {
+    for (int k = 1;; k++) {
         SETTINGS s;
         STATISTICS st;
         Records(w, k, &s, &st);
@@ -118,8 +118,8 @@ TEST_F(SaveProcesses, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
         nLastSave = k > nLastSave ? k : nLastSave;
         nTrialsPastSaveOne += k > 1;
     }
-    printf("%d kills during saves: every file whole; %d after save 1, up to save %d\n",
-           kTrials, nTrialsPastSaveOne, nLastSave);
+    printf("%d kills during saves: every file whole; %d after save 1, up to save %d\n", kTrials,
+           nTrialsPastSaveOne, nLastSave);
 }
 
 TEST_F(SaveProcesses, TwoProgramsSavingAtOnceLeaveOneWholeFile)
@@ -165,8 +165,9 @@ TEST_F(SaveProcesses, TwoProgramsSavingAtOnceLeaveOneWholeFile)
         EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE) << "trial " << trial;
         nWon[w == 2 ? 2 : 1]++;
     }
-    printf("%d pairs of programs saving %d times at once: every file whole; last writer 1: %d, 2: %d\n",
+    printf("%d pairs of programs saving %d times at once: every file whole; last writer 1: %d, 2: "
+           "%d\n",
            kTrials, kSaves, nWon[1], nWon[2]);
 }
 
-}  // namespace
+}   // namespace

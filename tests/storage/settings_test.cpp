@@ -7,8 +7,8 @@
 
 typedef ScratchDir SettingsFile;
 
-static const std::string kDefaultFile = ToCp1251(
-    u8"Гурвон\r\nМелитак\r\nТарвиль\r\nИгрок\r\n1\r\n0\r\n0\r\n0");
+static const std::string kDefaultFile =
+    ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nИгрок\r\n1\r\n0\r\n0\r\n0");
 
 static std::string Name(const SETTINGS &s, int seat)
 {
@@ -18,7 +18,7 @@ static std::string Name(const SETTINGS &s, int seat)
 struct LoadCase {
     const char *what;
     std::string file;
-    const char *names[5];     // NULL: the built-in name
+    const char *names[5];   // NULL: the built-in name
     int32_t cloak, games, wins, losses;
 };
 
@@ -138,8 +138,8 @@ static bool SaveAsAnn(int nGames, int nWins, int nLosses)
 
 TEST_F(SettingsFile, SavingReplacesALongerOldFileCompletely)
 {
-    ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE,
-                               std::string(300, 'q') + "\r\nold\r\nold\r\nold\r\n5\r\n100000\r\n5\r\n5"));
+    ASSERT_TRUE(WriteFileBytes(
+        SETTINGS_FILE, std::string(300, 'q') + "\r\nold\r\nold\r\nold\r\n5\r\n100000\r\n5\r\n5"));
     ASSERT_TRUE(SaveAsAnn(2, 1, 0));
     EXPECT_EQ(FileBytes(SETTINGS_FILE),
               ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n2\r\n1\r\n0"));
@@ -159,7 +159,7 @@ TEST_F(SettingsFile, ReportsWhetherTheFileWasThere)
 
 TEST_F(SettingsFile, FailedSaveLeavesWhatWasThereAndNoTemporaryFile)
 {
-    MakeDir(SETTINGS_FILE);      // nothing can be renamed over a folder with a file in it
+    MakeDir(SETTINGS_FILE);   // nothing can be renamed over a folder with a file in it
     ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE "/inside", "kept"));
     STATISTICS st = { 9, 9, 0 };
     EXPECT_FALSE(SaveSettings(DefaultSettings, st));

@@ -8,7 +8,7 @@
 namespace {
 
 class BitmapsTest : public UiTest {
-protected:
+  protected:
     void Start()
     {
         UseSkin("skin_full.dll");
@@ -49,7 +49,9 @@ TEST_F(BitmapsTest, StretchBitmapConsumesItsSourceAndReturnsTheNewSize)
     EXPECT_TRUE(DeleteObject(copy)) << "the copy belongs to the caller";
 }
 
-struct BadSize { int w, h; };
+struct BadSize {
+    int w, h;
+};
 
 class StretchRefusalTest : public BitmapsTest, public ::testing::WithParamInterface<BadSize> {};
 
@@ -61,8 +63,9 @@ TEST_P(StretchRefusalTest, NoCopyForAnEmptySizeButTheSourceIsStillDeleted)
     EXPECT_EQ(GetObjectType(src), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, StretchRefusalTest, ::testing::Values(
-    BadSize{ 0, 10 }, BadSize{ 10, 0 }, BadSize{ -5, 10 }, BadSize{ 10, -1 }));
+INSTANTIATE_TEST_SUITE_P(Sizes, StretchRefusalTest,
+                         ::testing::Values(BadSize{ 0, 10 }, BadSize{ 10, 0 }, BadSize{ -5, 10 },
+                                           BadSize{ 10, -1 }));
 
 TEST_F(BitmapsTest, StretchBitmapOfNoBitmapIsNoBitmap)
 {
@@ -101,15 +104,15 @@ TEST_F(BitmapsTest, DrawBitmapLeavesTheBitmapToItsCaller)
 
 // A control of 100 x 120 client pixels, as in the card-back preview.
 class WindowDrawTest : public BitmapsTest {
-protected:
+  protected:
     HWND child = NULL;
 
     void SetUp() override
     {
         BitmapsTest::SetUp();
         Start();
-        child = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 300, 20, 100, 120,
-                                hwnd, NULL, NULL, NULL);
+        child = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 300, 20, 100, 120, hwnd,
+                                NULL, NULL, NULL);
         ASSERT_NE(child, (HWND)NULL);
         UpdateWindow(child);
     }
@@ -183,20 +186,22 @@ TEST_P(CenterAxisTest, CentresOverTheReferenceAndKeepsOnTheScreen)
     EXPECT_EQ(CenterAxis(c.size, c.refStart, c.refSize, c.screen), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CenterAxisTest, ::testing::Values(
-    AxisCase{ 300, 100, 640, 800, 270 },     // x of a 300x200 window over 640x480 at (100, 50)
-    AxisCase{ 200, 50, 480, 600, 190 },      // its y
-    AxisCase{ 300, 700, 640, 800, 500 },     // pushed back from the right edge
-    AxisCase{ 200, 500, 480, 600, 400 },     // and from the bottom
-    AxisCase{ 300, -300, 640, 800, 0 },      // kept off the left edge
-    AxisCase{ 643, 100, 640, 800, 99 },      // 3 wider: -1 by truncation, not -2
-    AxisCase{ 900, 2000, 640, 800, -100 })); // wider than the screen: right clamp last
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CenterAxisTest,
+    ::testing::Values(
+        AxisCase{ 300, 100, 640, 800, 270 },   // x of a 300x200 window over 640x480 at (100, 50)
+        AxisCase{ 200, 50, 480, 600, 190 },    // its y
+        AxisCase{ 300, 700, 640, 800, 500 },   // pushed back from the right edge
+        AxisCase{ 200, 500, 480, 600, 400 },   // and from the bottom
+        AxisCase{ 300, -300, 640, 800, 0 },    // kept off the left edge
+        AxisCase{ 643, 100, 640, 800, 99 },    // 3 wider: -1 by truncation, not -2
+        AxisCase{ 900, 2000, 640, 800, -100 }));   // wider than the screen: right clamp last
 
 TEST_F(BitmapsTest, CenterWindowPutsADialogOverItsOwner)
 {
     Start();
-    HWND popup = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
-                                 hwnd, NULL, NULL, NULL);
+    HWND popup = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, hwnd, NULL,
+                                 NULL, NULL);
     ASSERT_NE(popup, (HWND)NULL);
     CenterWindow(popup, hwnd);
     RECT r, over;
@@ -230,4 +235,4 @@ TEST_F(BitmapsTest, LongPlayLeavesNoGdiObjectBehind)
     EXPECT_LE(CountGdiObjects(), baseline) << "after 100 games";
 }
 
-}  // namespace
+}   // namespace

@@ -9,7 +9,7 @@
 namespace {
 
 class DialogTest : public UiTest {
-protected:
+  protected:
     void Start()
     {
         UseSkin("skin_full.dll");
@@ -43,21 +43,35 @@ void PressKey(HWND dlg, WPARAM vk)
 void CloseDialog(HWND dlg, Close how)
 {
     switch (how) {
-    case kOkClick:       ClickButton(dlg, IDOK); break;
-    case kCancelClick:   ClickButton(dlg, IDCANCEL); break;
-    case kEnter:         PressKey(dlg, VK_RETURN); break;
-    case kEsc:           PressKey(dlg, VK_ESCAPE); break;
-    case kCloseBox:      SendMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-    case kCancelCommand: SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0); break;
-    case kOkNotification: SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_SETFOCUS), 0); break;
+    case kOkClick:
+        ClickButton(dlg, IDOK);
+        break;
+    case kCancelClick:
+        ClickButton(dlg, IDCANCEL);
+        break;
+    case kEnter:
+        PressKey(dlg, VK_RETURN);
+        break;
+    case kEsc:
+        PressKey(dlg, VK_ESCAPE);
+        break;
+    case kCloseBox:
+        SendMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case kCancelCommand:
+        SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+        break;
+    case kOkNotification:
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_SETFOCUS), 0);
+        break;
     }
 }
 
 struct ScrollCase {
-    int  nFrom;
+    int nFrom;
     WORD code;
     WORD pos;
-    int  nTo;
+    int nTo;
 };
 
 class ScrollTest : public DialogTest, public ::testing::WithParamInterface<ScrollCase> {};
@@ -85,17 +99,18 @@ TEST_P(ScrollTest, ScrollCodesMoveTheBackWithinItsRange)
     EXPECT_EQ(Settings.nCloak, c.nTo) << "OK keeps it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, ScrollTest, ::testing::Values(
-    ScrollCase{ 1, SB_LINELEFT, 0, 1 },   ScrollCase{ 6, SB_LINELEFT, 0, 5 },
-    ScrollCase{ 2, SB_PAGELEFT, 0, 1 },   ScrollCase{ 3, SB_PAGELEFT, 0, 1 },
-    ScrollCase{ 4, SB_PAGELEFT, 0, 1 },   ScrollCase{ 5, SB_PAGELEFT, 0, 2 },
-    ScrollCase{ 12, SB_LINERIGHT, 0, 12 }, ScrollCase{ 6, SB_LINERIGHT, 0, 7 },
-    ScrollCase{ 10, SB_PAGERIGHT, 0, 12 }, ScrollCase{ 11, SB_PAGERIGHT, 0, 12 },
-    ScrollCase{ 9, SB_PAGERIGHT, 0, 12 }, ScrollCase{ 8, SB_PAGERIGHT, 0, 11 },
-    ScrollCase{ 4, SB_THUMBTRACK, 7, 7 }, ScrollCase{ 4, SB_THUMBPOSITION, 9, 9 },
-    ScrollCase{ 4, SB_ENDSCROLL, 0, 4 },  ScrollCase{ 4, SB_TOP, 0, 4 },
-    ScrollCase{ 40, SB_LINELEFT, 0, 39 }, ScrollCase{ 40, SB_LINERIGHT, 0, 12 },
-    ScrollCase{ 40, SB_PAGERIGHT, 0, 12 }, ScrollCase{ -3, SB_LINELEFT, 0, 1 }));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ScrollTest,
+    ::testing::Values(ScrollCase{ 1, SB_LINELEFT, 0, 1 }, ScrollCase{ 6, SB_LINELEFT, 0, 5 },
+                      ScrollCase{ 2, SB_PAGELEFT, 0, 1 }, ScrollCase{ 3, SB_PAGELEFT, 0, 1 },
+                      ScrollCase{ 4, SB_PAGELEFT, 0, 1 }, ScrollCase{ 5, SB_PAGELEFT, 0, 2 },
+                      ScrollCase{ 12, SB_LINERIGHT, 0, 12 }, ScrollCase{ 6, SB_LINERIGHT, 0, 7 },
+                      ScrollCase{ 10, SB_PAGERIGHT, 0, 12 }, ScrollCase{ 11, SB_PAGERIGHT, 0, 12 },
+                      ScrollCase{ 9, SB_PAGERIGHT, 0, 12 }, ScrollCase{ 8, SB_PAGERIGHT, 0, 11 },
+                      ScrollCase{ 4, SB_THUMBTRACK, 7, 7 }, ScrollCase{ 4, SB_THUMBPOSITION, 9, 9 },
+                      ScrollCase{ 4, SB_ENDSCROLL, 0, 4 }, ScrollCase{ 4, SB_TOP, 0, 4 },
+                      ScrollCase{ 40, SB_LINELEFT, 0, 39 }, ScrollCase{ 40, SB_LINERIGHT, 0, 12 },
+                      ScrollCase{ 40, SB_PAGERIGHT, 0, 12 }, ScrollCase{ -3, SB_LINELEFT, 0, 1 }));
 
 struct CloakCloseCase {
     const char *name;
@@ -120,11 +135,15 @@ TEST_P(CloakCloseTest, OkKeepsTheNewBackAndCancelRestoresTheOld)
     EXPECT_TRUE(LeftSeatShowsBack(c.nKept)) << "the table is repainted with the back kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, CloakCloseTest, ::testing::Values(
-    CloakCloseCase{ "OkButton", kOkClick, 9 }, CloakCloseCase{ "Enter", kEnter, 9 },
-    CloakCloseCase{ "CancelButton", kCancelClick, 4 }, CloakCloseCase{ "Esc", kEsc, 4 },
-    CloakCloseCase{ "CloseBox", kCloseBox, 4 }),
-    [](const ::testing::TestParamInfo<CloakCloseCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, CloakCloseTest,
+                         ::testing::Values(CloakCloseCase{ "OkButton", kOkClick, 9 },
+                                           CloakCloseCase{ "Enter", kEnter, 9 },
+                                           CloakCloseCase{ "CancelButton", kCancelClick, 4 },
+                                           CloakCloseCase{ "Esc", kEsc, 4 },
+                                           CloakCloseCase{ "CloseBox", kCloseBox, 4 }),
+                         [](const ::testing::TestParamInfo<CloakCloseCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DialogTest, CancelRestoresABackFromOutsideTheRange)
 {
@@ -203,15 +222,20 @@ TEST_P(NamesCloseTest, OkTakesAllFourNamesAndCancelNone)
     const char *typed[5] = { "", "Left", "", "Right one", "Me" };
     for (int seat = 1; seat <= 4; seat++) {
         EXPECT_EQ(shown[seat], defaults[seat]) << "edit of seat " << seat;
-        EXPECT_STREQ(Settings.szNames[seat], c.bKept ? typed[seat] : defaults[seat]) << "seat " << seat;
+        EXPECT_STREQ(Settings.szNames[seat], c.bKept ? typed[seat] : defaults[seat])
+            << "seat " << seat;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, NamesCloseTest, ::testing::Values(
-    NamesCloseCase{ "OkButton", kOkClick, true }, NamesCloseCase{ "Enter", kEnter, true },
-    NamesCloseCase{ "CancelButton", kCancelClick, false }, NamesCloseCase{ "Esc", kEsc, false },
-    NamesCloseCase{ "CloseBox", kCloseBox, false }),
-    [](const ::testing::TestParamInfo<NamesCloseCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, NamesCloseTest,
+                         ::testing::Values(NamesCloseCase{ "OkButton", kOkClick, true },
+                                           NamesCloseCase{ "Enter", kEnter, true },
+                                           NamesCloseCase{ "CancelButton", kCancelClick, false },
+                                           NamesCloseCase{ "Esc", kEsc, false },
+                                           NamesCloseCase{ "CloseBox", kCloseBox, false }),
+                         [](const ::testing::TestParamInfo<NamesCloseCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DialogTest, NamesDialogRefusesASixteenthCharacter)
 {
@@ -240,7 +264,8 @@ TEST_F(DialogTest, NamesDialogPlacesTheHumanApartFromTheOthers)
     });
     Command(VS_PAR);
     auto inside = [](const RECT &in, const RECT &box) {
-        return in.left >= box.left && in.right <= box.right && in.top >= box.top && in.bottom <= box.bottom;
+        return in.left >= box.left && in.right <= box.right && in.top >= box.top &&
+               in.bottom <= box.bottom;
     };
     EXPECT_TRUE(inside(edit[0], own)) << "the human's name in \"Ваше имя\"";
     for (int i = 1; i < 4; i++)
@@ -269,7 +294,8 @@ struct RepaintCase {
     bool bRepaints;
 };
 
-class RepaintAfterDialogTest : public DialogTest, public ::testing::WithParamInterface<RepaintCase> {};
+class RepaintAfterDialogTest : public DialogTest,
+                               public ::testing::WithParamInterface<RepaintCase> {};
 
 TEST_P(RepaintAfterDialogTest, TableIsRepaintedAfterTheDialogsThatChangeIt)
 {
@@ -281,10 +307,11 @@ TEST_P(RepaintAfterDialogTest, TableIsRepaintedAfterTheDialogsThatChangeIt)
     EXPECT_EQ(TableState.szSummaOchkov[SEAT_HUMAN], c.bRepaints ? 11 : 99);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, RepaintAfterDialogTest, ::testing::Values(
-    RepaintCase{ "ParametersCancelled", VS_PAR, kCancelClick, true },
-    RepaintCase{ "CardBackCancelled", VS_CLOAK, kCancelClick, true },
-    RepaintCase{ "AboutClosed", VS_ABOUT, kOkClick, false }),
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, RepaintAfterDialogTest,
+    ::testing::Values(RepaintCase{ "ParametersCancelled", VS_PAR, kCancelClick, true },
+                      RepaintCase{ "CardBackCancelled", VS_CLOAK, kCancelClick, true },
+                      RepaintCase{ "AboutClosed", VS_ABOUT, kOkClick, false }),
     [](const ::testing::TestParamInfo<RepaintCase> &info) { return std::string(info.param.name); });
 
 struct AboutCase {
@@ -316,10 +343,12 @@ TEST_P(AboutTest, OnlyOkOrEnterClosesAbout)
     EXPECT_EQ(bStillUp, !c.bCloses);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, AboutTest, ::testing::Values(
-    AboutCase{ "OkButton", kOkClick, true }, AboutCase{ "Enter", kEnter, true },
-    AboutCase{ "Esc", kEsc, false }, AboutCase{ "CancelCommand", kCancelCommand, false },
-    AboutCase{ "OkIdWithANotificationCode", kOkNotification, false }),
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AboutTest,
+    ::testing::Values(AboutCase{ "OkButton", kOkClick, true }, AboutCase{ "Enter", kEnter, true },
+                      AboutCase{ "Esc", kEsc, false },
+                      AboutCase{ "CancelCommand", kCancelCommand, false },
+                      AboutCase{ "OkIdWithANotificationCode", kOkNotification, false }),
     [](const ::testing::TestParamInfo<AboutCase> &info) { return std::string(info.param.name); });
 
-}  // namespace
+}   // namespace

@@ -14,7 +14,7 @@ namespace {
 const char kPlayerFile[] = "Ann\r\nBob\r\nCid\r\nDan\r\n7\r\n50\r\n20\r\n30";
 
 class EnvironmentTest : public UiTest {
-protected:
+  protected:
     // Opens vessar.ini as a scanner or an editor does: no sharing at all.
     HANDLE HoldSettingsFile(void)
     {
@@ -37,7 +37,8 @@ protected:
 
     bool StatisticsAre(int games, int wins, int losses)
     {
-        return Statistics.nGames == games && Statistics.nWins == wins && Statistics.nLosses == losses;
+        return Statistics.nGames == games && Statistics.nWins == wins &&
+               Statistics.nLosses == losses;
     }
 };
 
@@ -86,7 +87,7 @@ TEST_F(EnvironmentTest, MissingSettingsFileIsStillTheSilentFirstRun)
 struct SessionCase {
     const char *name;
     bool bFileHeldAtStart;
-    bool bFolderInTheWay;    // vessar.ini is a folder: the save fails
+    bool bFolderInTheWay;   // vessar.ini is a folder: the save fails
     WPARAM bEnding;
     bool bSaved;
 };
@@ -103,7 +104,7 @@ TEST_P(SessionEndTest, SettingsAreSavedWhenTheSessionReallyEnds)
         CreateWindowNow();
     }
     ClearSeen();
-    Command(VS_NEWGAME);             // a game left unfinished
+    Command(VS_NEWGAME);   // a game left unfinished
     strcpy(Settings.szNames[4], "Test");
     if (c.bFolderInTheWay) {
         ASSERT_TRUE(CreateDirectoryA("vessar.ini", NULL));
@@ -131,11 +132,12 @@ TEST_P(SessionEndTest, SettingsAreSavedWhenTheSessionReallyEnds)
         RemoveDirectoryA("vessar.ini");   // so the window's final teardown can save
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, SessionEndTest, ::testing::Values(
-    SessionCase{ "Ends", false, false, TRUE, true },
-    SessionCase{ "Cancelled", false, false, FALSE, false },
-    SessionCase{ "FileCannotBeWritten", false, true, TRUE, false },
-    SessionCase{ "FileUnreadAtStart", true, false, TRUE, false }),
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SessionEndTest,
+    ::testing::Values(SessionCase{ "Ends", false, false, TRUE, true },
+                      SessionCase{ "Cancelled", false, false, FALSE, false },
+                      SessionCase{ "FileCannotBeWritten", false, true, TRUE, false },
+                      SessionCase{ "FileUnreadAtStart", true, false, TRUE, false }),
     [](const ::testing::TestParamInfo<SessionCase> &info) { return std::string(info.param.name); });
 
 // Play commands posted by another program in a state where the table does
@@ -146,7 +148,8 @@ struct PostedCase {
     std::vector<int> posted;
 };
 
-class PostedCommandTest : public EnvironmentTest, public ::testing::WithParamInterface<PostedCase> {};
+class PostedCommandTest : public EnvironmentTest,
+                          public ::testing::WithParamInterface<PostedCase> {};
 
 TEST_P(PostedCommandTest, CommandsTheTableDoesNotOfferDoNothing)
 {
@@ -157,7 +160,8 @@ TEST_P(PostedCommandTest, CommandsTheTableDoesNotOfferDoNothing)
     size_t nBoxes = Seen().size();
     TABLESTATE table = TableState;
     STATISTICS stats = Statistics;
-    bool buttons[4] = { false, ButtonEnabled(VS_TAKE), ButtonEnabled(VS_PASS), ButtonEnabled(VS_OPEN) };
+    bool buttons[4] = { false, ButtonEnabled(VS_TAKE), ButtonEnabled(VS_PASS),
+                        ButtonEnabled(VS_OPEN) };
     for (int id : c.posted)
         ASSERT_TRUE(PostMessageA(hwnd, WM_COMMAND, id, 0));
     PumpMessages();
@@ -170,12 +174,17 @@ TEST_P(PostedCommandTest, CommandsTheTableDoesNotOfferDoNothing)
         EXPECT_EQ(ButtonEnabled(id), buttons[id]) << "button " << id;
 }
 
-INSTANTIATE_TEST_SUITE_P(States, PostedCommandTest, ::testing::Values(
-    PostedCase{ "NoGameYet", {}, { VS_TAKE, VS_PASS, VS_OPEN } },
-    PostedCase{ "TwoOpensAfterADeal", { VS_NEWGAME }, { VS_OPEN, VS_OPEN } },
-    PostedCase{ "TakeWithFiveCards", { VS_NEWGAME, VS_TAKE, VS_TAKE, VS_TAKE }, { VS_TAKE, VS_OPEN } },
-    PostedCase{ "TakeAndPassAfterPass", { VS_NEWGAME, VS_PASS }, { VS_TAKE, VS_PASS } },
-    PostedCase{ "EverythingAfterOpen", { VS_NEWGAME, VS_PASS, VS_OPEN }, { VS_OPEN, VS_TAKE, VS_PASS } }),
+INSTANTIATE_TEST_SUITE_P(
+    States, PostedCommandTest,
+    ::testing::Values(
+        PostedCase{ "NoGameYet", {}, { VS_TAKE, VS_PASS, VS_OPEN } },
+        PostedCase{ "TwoOpensAfterADeal", { VS_NEWGAME }, { VS_OPEN, VS_OPEN } },
+        PostedCase{
+            "TakeWithFiveCards", { VS_NEWGAME, VS_TAKE, VS_TAKE, VS_TAKE }, { VS_TAKE, VS_OPEN } },
+        PostedCase{ "TakeAndPassAfterPass", { VS_NEWGAME, VS_PASS }, { VS_TAKE, VS_PASS } },
+        PostedCase{ "EverythingAfterOpen",
+                    { VS_NEWGAME, VS_PASS, VS_OPEN },
+                    { VS_OPEN, VS_TAKE, VS_PASS } }),
     [](const ::testing::TestParamInfo<PostedCase> &info) { return std::string(info.param.name); });
 
 TEST_F(EnvironmentTest, PostedCommandsTheTableOffersRunAsClicksDo)
@@ -209,8 +218,9 @@ TEST_P(HandEditedBackTest, FaceDownCardsShowNoFaceAndTheNumberIsKept)
     Settings.nCloak = nCloak;
     Command(VS_NEWGAME);
     Pixels shot = CaptureClient(hwnd);
-    struct { int x, y; } places[] = { { 30, 100 }, { 30, 130 }, { 530, 100 }, { 530, 130 },
-                                      { 235, 20 }, { 265, 20 } };
+    struct {
+        int x, y;
+    } places[] = { { 30, 100 }, { 30, 130 }, { 530, 100 }, { 530, 130 }, { 235, 20 }, { 265, 20 } };
     for (const auto &p : places) {
         int bare = 0;
         for (DWORD v : Crop(shot, RECT{ p.x, p.y, p.x + 30, p.y + 30 }).px)
@@ -252,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, HandEditedBackTest,
 // refused before anything is loaded.
 struct HeaderCase {
     const char *what;
-    DWORD headerSize;     // 12: BITMAPCOREHEADER
+    DWORD headerSize;   // 12: BITMAPCOREHEADER
     long w, h;
     DWORD resourceSize;   // 0: the whole header
     bool bFits;
@@ -284,25 +294,26 @@ TEST_P(SkinHeaderTest, PicturesBeyondTheBoundDoNotFit)
     EXPECT_EQ(BitmapHeaderFits(data, size) != 0, c.bFits) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, SkinHeaderTest, ::testing::Values(
-    HeaderCase{ "80 x 105", 40, 80, 105, 0, true },
-    HeaderCase{ "1024 x 1024", 40, 1024, 1024, 0, true },
-    HeaderCase{ "4096 x 256, a long strip", 40, 4096, 256, 0, true },
-    HeaderCase{ "top-down 80 x 105", 40, 80, -105, 0, true },
-    HeaderCase{ "V5 header 500 x 500", 124, 500, 500, 0, true },
-    HeaderCase{ "core header 71 x 96", 12, 71, 96, 0, true },
-    HeaderCase{ "1025 x 1024", 40, 1025, 1024, 0, false },
-    HeaderCase{ "top-down 1024 x 1025", 40, 1024, -1025, 0, false },
-    HeaderCase{ "4097 x 1", 40, 4097, 1, 0, false },
-    HeaderCase{ "8000 x 8000", 40, 8000, 8000, 0, false },
-    HeaderCase{ "30000 x 30000", 40, 30000, 30000, 0, false },
-    HeaderCase{ "core header 30000 x 30000", 12, 30000, 30000, 0, false },
-    HeaderCase{ "the most negative height", 40, 10, (long)0x80000000, 0, false },
-    HeaderCase{ "width 0", 40, 0, 100, 0, false },
-    HeaderCase{ "negative width", 40, -80, 105, 0, false },
-    HeaderCase{ "header longer than the resource", 40, 80, 105, 20, false },
-    HeaderCase{ "resource shorter than any header", 40, 80, 105, 8, false },
-    HeaderCase{ "unknown header size", 0, 80, 105, 40, false }));
+INSTANTIATE_TEST_SUITE_P(
+    Headers, SkinHeaderTest,
+    ::testing::Values(HeaderCase{ "80 x 105", 40, 80, 105, 0, true },
+                      HeaderCase{ "1024 x 1024", 40, 1024, 1024, 0, true },
+                      HeaderCase{ "4096 x 256, a long strip", 40, 4096, 256, 0, true },
+                      HeaderCase{ "top-down 80 x 105", 40, 80, -105, 0, true },
+                      HeaderCase{ "V5 header 500 x 500", 124, 500, 500, 0, true },
+                      HeaderCase{ "core header 71 x 96", 12, 71, 96, 0, true },
+                      HeaderCase{ "1025 x 1024", 40, 1025, 1024, 0, false },
+                      HeaderCase{ "top-down 1024 x 1025", 40, 1024, -1025, 0, false },
+                      HeaderCase{ "4097 x 1", 40, 4097, 1, 0, false },
+                      HeaderCase{ "8000 x 8000", 40, 8000, 8000, 0, false },
+                      HeaderCase{ "30000 x 30000", 40, 30000, 30000, 0, false },
+                      HeaderCase{ "core header 30000 x 30000", 12, 30000, 30000, 0, false },
+                      HeaderCase{ "the most negative height", 40, 10, (long)0x80000000, 0, false },
+                      HeaderCase{ "width 0", 40, 0, 100, 0, false },
+                      HeaderCase{ "negative width", 40, -80, 105, 0, false },
+                      HeaderCase{ "header longer than the resource", 40, 80, 105, 20, false },
+                      HeaderCase{ "resource shorter than any header", 40, 80, 105, 8, false },
+                      HeaderCase{ "unknown header size", 0, 80, 105, 40, false }));
 
 // A two-colour bitmap resource of w x h pixels in one colour.
 std::vector<BYTE> SolidDib(int w, int h, COLORREF colour)
@@ -329,7 +340,7 @@ struct HugeCase {
 };
 
 class HugeSkinTest : public EnvironmentTest, public ::testing::WithParamInterface<HugeCase> {
-protected:
+  protected:
     // player.dll with pictures 1 and 3 as the test skins have them and
     // picture 2 of the given size, all put in with the resource updater.
     void MakeSkin(int w2, int h2)
@@ -338,7 +349,8 @@ protected:
         ASSERT_TRUE(CopyFileA(SkinPath("skin_full.dll").c_str(), target.c_str(), FALSE));
         HANDLE hUpdate = BeginUpdateResourceA(target.c_str(), TRUE);
         ASSERT_NE(hUpdate, (HANDLE)NULL);
-        std::vector<BYTE> pictures[4] = { {}, SolidDib(20, 20, RGB(255, 255, 0)),
+        std::vector<BYTE> pictures[4] = { {},
+                                          SolidDib(20, 20, RGB(255, 255, 0)),
                                           SolidDib(w2, h2, RGB(0, 255, 0)),
                                           SolidDib(20, 20, RGB(255, 0, 255)) };
         for (int n = 1; n <= 3; n++)
@@ -380,8 +392,11 @@ TEST_P(HugeSkinTest, AHugePictureCountsAsOneThatCannotBeLoaded)
     EXPECT_TRUE(StatisticsAre(1, 0, 1)) << "play goes on";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, HugeSkinTest, ::testing::Values(
-    HugeCase{ 1024, 1024, true }, HugeCase{ 4096, 256, true },
-    HugeCase{ 1025, 1024, false }, HugeCase{ 2048, 2048, false }, HugeCase{ 8000, 8000, false }));
+INSTANTIATE_TEST_SUITE_P(Sizes, HugeSkinTest,
+                         ::testing::Values(HugeCase{ 1024, 1024, true },
+                                           HugeCase{ 4096, 256, true },
+                                           HugeCase{ 1025, 1024, false },
+                                           HugeCase{ 2048, 2048, false },
+                                           HugeCase{ 8000, 8000, false }));
 
-}  // namespace
+}   // namespace

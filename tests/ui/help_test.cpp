@@ -9,15 +9,15 @@
 namespace {
 
 struct HelpWatch {
-    bool  bAnswerError;     // answer winhlp32's error box instead of expecting none
-    bool  bSawHelpWindow = false;
-    bool  bSawErrorBox = false;
+    bool bAnswerError;   // answer winhlp32's error box instead of expecting none
+    bool bSawHelpWindow = false;
+    bool bSawErrorBox = false;
     std::string helpCaption;
 };
 
 struct FindErrorBox {
     DWORD pid;
-    HWND  found;
+    HWND found;
 };
 
 BOOL CALLBACK FindBoxOfProcess(HWND w, LPARAM lp)
@@ -104,7 +104,7 @@ DWORD WINAPI WatchForHelpWindow(LPVOID param)
 }
 
 class HelpTest : public UiTest {
-protected:
+  protected:
     HelpWatch RunHelp(bool bAnswerError)
     {
         HelpWatch w;
@@ -145,4 +145,4 @@ TEST_F(HelpTest, MissingHelpFileIsReportedByWinHelpAndTheGameGoesOn)
     EXPECT_TRUE(Seen().empty());
 }
 
-}  // namespace
+}   // namespace

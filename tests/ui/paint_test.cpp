@@ -12,7 +12,7 @@ namespace {
 const DWORD kSkinColour[4] = { 0, 0xFFFF00, 0x0000FF, 0xFF00FF };   // skin1..3.bmp
 
 class PaintTest : public UiTest {
-protected:
+  protected:
     int clientW = 0, clientH = 0;
 
     void Start(const char *skin = "skin_full.dll")
@@ -41,7 +41,8 @@ protected:
             DeleteObject(hb);
             int x = column ? x0 : x0 + 30 * (i - 1);
             int y = column ? y0 + 30 * (i - 1) : y0;
-            RECT part = { 0, 0, i == n ? 71 : (column ? 71 : 30), i == n ? 96 : (column ? 30 : 96) };
+            RECT part = { 0, 0, i == n ? 71 : (column ? 71 : 30),
+                          i == n ? 96 : (column ? 30 : 96) };
             RECT onTable = { x, y, x + part.right, y + part.bottom };
             EXPECT_EQ(FirstDifference(Crop(shot, onTable), Crop(card, part)), "")
                 << "seat " << seat << " card " << i << " (" << id << ")";
@@ -131,7 +132,8 @@ TEST_F(PaintTest, ProgramPaintRedrawsTheWholeTableEvenWhenNothingIsInvalid)
 }
 
 // Names of every width, placed by the measured-text rules.
-class NamesTest : public PaintTest, public ::testing::WithParamInterface<std::vector<const char *>> {};
+class NamesTest : public PaintTest,
+                  public ::testing::WithParamInterface<std::vector<const char *>> {};
 
 TEST_P(NamesTest, NamesArePlacedByTheirMeasuredSize)
 {
@@ -146,10 +148,12 @@ TEST_P(NamesTest, NamesArePlacedByTheirMeasuredSize)
     ExpectTexts(RECT{ 40, 322, 234, 360 }, { RightAligned(n[3], 330) }, "human's name");
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, NamesTest, ::testing::Values(
-    std::vector<const char *>{ "Гурвон", "Мелитак", "Тарвиль", "Игрок" },
-    std::vector<const char *>{ "i", "", "WWWWWWWWWWWWWWW", "Ш" },
-    std::vector<const char *>{ "WWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWW", "", "мммммммммммммм" }));
+INSTANTIATE_TEST_SUITE_P(
+    Widths, NamesTest,
+    ::testing::Values(std::vector<const char *>{ "Гурвон", "Мелитак", "Тарвиль", "Игрок" },
+                      std::vector<const char *>{ "i", "", "WWWWWWWWWWWWWWW", "Ш" },
+                      std::vector<const char *>{ "WWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWW", "",
+                                                 "мммммммммммммм" }));
 
 // The computer totals once shown: prefix and number in black, 21 as the red
 // "Очко !!!", black again for the totals drawn after it.
@@ -180,9 +184,12 @@ TEST_P(TotalsTest, ComputerTotalsShowBelowTheNames)
     Repaint();
     const int *t = GetParam().t;
     auto colour = [](int total) { return total == 21 ? RGB(255, 0, 0) : RGB(0, 0, 0); };
-    ExpectTexts(RECT{ 0, 71, 110, 99 }, { Column(TotalText(1, t[1]), 30, 90, colour(t[1])) }, "left total");
-    ExpectTexts(RECT{ 105, 39, 234, 62 }, { RightAligned(TotalText(2, t[2]), 40, colour(t[2])) }, "top total");
-    ExpectTexts(RECT{ 450, 71, 640, 99 }, { Column(TotalText(3, t[3]), 530, 90, colour(t[3])) }, "right total");
+    ExpectTexts(RECT{ 0, 71, 110, 99 }, { Column(TotalText(1, t[1]), 30, 90, colour(t[1])) },
+                "left total");
+    ExpectTexts(RECT{ 105, 39, 234, 62 }, { RightAligned(TotalText(2, t[2]), 40, colour(t[2])) },
+                "top total");
+    ExpectTexts(RECT{ 450, 71, 640, 99 }, { Column(TotalText(3, t[3]), 530, 90, colour(t[3])) },
+                "right total");
 
     Pixels shot = CaptureClient(hwnd);
     RECT areas[4] = { {}, { 0, 71, 110, 99 }, { 105, 39, 234, 62 }, { 450, 71, clientW, 99 } };
@@ -195,17 +202,17 @@ TEST_P(TotalsTest, ComputerTotalsShowBelowTheNames)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Totals, TotalsTest, ::testing::Values(
-    TotalsCase{ { 0, 19, 21, 21 } },     // the test deal after Pass
-    TotalsCase{ { 0, 21, 17, 25 } },
-    TotalsCase{ { 0, 0, 30, 21 } },
-    TotalsCase{ { 0, -5, 21, 4 } }));
+INSTANTIATE_TEST_SUITE_P(
+    Totals, TotalsTest,
+    ::testing::Values(TotalsCase{ { 0, 19, 21, 21 } },   // the test deal after Pass
+                      TotalsCase{ { 0, 21, 17, 25 } }, TotalsCase{ { 0, 0, 30, 21 } },
+                      TotalsCase{ { 0, -5, 21, 4 } }));
 
 TEST_F(PaintTest, HumansLineShowsTheCurrentTotalOnOpaqueGreen)
 {
     Start();
     Command(VS_NEWGAME);
-    TableState.szSummaOchkov[SEAT_HUMAN] = 0;    // the paint itself brings it up to date
+    TableState.szSummaOchkov[SEAT_HUMAN] = 0;   // the paint itself brings it up to date
     Repaint();
     RECT line = { 428, 405, 640, 445 };
     ExpectTexts(line, { TextItem{ "Количество ваших очков: 11", 430, 415, 0, true } }, "two cards");
@@ -230,7 +237,7 @@ TEST_P(DcStepTest, LeavesTheTextColoursAndModeAsItFoundThem)
     Command(VS_NEWGAME);
     TableState.bShowScores = 1;
     for (int seat = 1; seat <= 3; seat++)
-        TableState.szSummaOchkov[seat] = 21;     // every computer total in red
+        TableState.szSummaOchkov[seat] = 21;   // every computer total in red
     HDC hdcWindow = GetDC(hwnd);
     HDC hdc = CreateCompatibleDC(hdcWindow);
     SetTextColor(hdc, RGB(1, 2, 3));
@@ -247,11 +254,13 @@ TEST_P(DcStepTest, LeavesTheTextColoursAndModeAsItFoundThem)
     ReleaseDC(hwnd, hdcWindow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, DcStepTest, ::testing::Values(
-    DcStepCase{ "Hands", DrawHands },
-    DcStepCase{ "ComputerTotals", DrawComputerTotals },
-    DcStepCase{ "HumanTotal", DrawHumanTotal }),
-    [](const ::testing::TestParamInfo<DcStepCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, DcStepTest,
+                         ::testing::Values(DcStepCase{ "Hands", DrawHands },
+                                           DcStepCase{ "ComputerTotals", DrawComputerTotals },
+                                           DcStepCase{ "HumanTotal", DrawHumanTotal }),
+                         [](const ::testing::TestParamInfo<DcStepCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PaintTest, SkinPicturesAreScaledIntoTheMiddleOfTheTable)
 {
@@ -308,7 +317,7 @@ TEST_F(PaintTest, NoSkinMeansNoPicturesAndNoFurtherMessage)
     EXPECT_EQ(Seen().size(), 1u);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -330,4 +339,4 @@ TEST_F(PaintTest, GameFoldersSkinDrawsAllThreePictures)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -28,7 +28,8 @@ Pixels CaptureClient(HWND hwnd)
 Pixels Crop(const Pixels &p, RECT r)
 {
     Pixels out;
-    if (r.left < 0 || r.top < 0 || r.right > p.w || r.bottom > p.h || r.left > r.right || r.top > r.bottom) {
+    if (r.left < 0 || r.top < 0 || r.right > p.w || r.bottom > p.h || r.left > r.right ||
+        r.top > r.bottom) {
         ADD_FAILURE() << "crop (" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom
                       << ") outside an image of " << p.w << "x" << p.h;
         return out;

@@ -10,7 +10,10 @@
 struct Pixels {
     int w = 0, h = 0;
     std::vector<DWORD> px;
-    DWORD At(int x, int y) const { return px[(size_t)y * w + x] & 0xFFFFFF; }
+    DWORD At(int x, int y) const
+    {
+        return px[(size_t)y * w + x] & 0xFFFFFF;
+    }
 };
 
 const DWORD kGreen = 0x008000;
@@ -18,18 +21,18 @@ const DWORD kRed = 0xFF0000;
 
 Pixels CaptureClient(HWND hwnd);
 Pixels Crop(const Pixels &p, RECT r);
-Pixels RenderBitmap(HWND hwnd, HBITMAP hBitmap);     // as drawn on that window
+Pixels RenderBitmap(HWND hwnd, HBITMAP hBitmap);   // as drawn on that window
 
 struct TextItem {
     std::string text;
-    int x, y;           // client coordinates of the text cell
+    int x, y;   // client coordinates of the text cell
     COLORREF colour;
     bool bOpaque;
 };
 // The region r of a green table with only these texts on it, in the window's
 // own default font.
 Pixels RenderTexts(HWND hwnd, RECT r, const std::vector<TextItem> &items);
-SIZE   MeasureInWindow(HWND hwnd, const std::string &text);
+SIZE MeasureInWindow(HWND hwnd, const std::string &text);
 
 // Where two images first differ, or "" when they are equal.
 std::string FirstDifference(const Pixels &a, const Pixels &b);

@@ -22,9 +22,18 @@ const BITMAPINFOHEADER *RawBitmap(int id)
     return (const BITMAPINFOHEADER *)LockResource(LoadResource(Self(), res));
 }
 
-bool IsWhite(RGBQUAD q) { return q.rgbRed == 255 && q.rgbGreen == 255 && q.rgbBlue == 255; }
-bool IsBlack(RGBQUAD q) { return q.rgbRed == 0 && q.rgbGreen == 0 && q.rgbBlue == 0; }
-bool IsRed(RGBQUAD q) { return q.rgbRed >= 128 && q.rgbGreen < 100 && q.rgbBlue < 100; }
+bool IsWhite(RGBQUAD q)
+{
+    return q.rgbRed == 255 && q.rgbGreen == 255 && q.rgbBlue == 255;
+}
+bool IsBlack(RGBQUAD q)
+{
+    return q.rgbRed == 0 && q.rgbGreen == 0 && q.rgbBlue == 0;
+}
+bool IsRed(RGBQUAD q)
+{
+    return q.rgbRed >= 128 && q.rgbGreen < 100 && q.rgbBlue < 100;
+}
 
 // What a bitmap must be: two colours (with the second one given) or 16.
 struct ArtCase {
@@ -77,7 +86,9 @@ TEST_P(ArtTest, BitmapHasTheSizeAndColourFormatOfItsKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ArtTest, ::testing::ValuesIn(AllArt()),
-    [](const ::testing::TestParamInfo<ArtCase> &info) { return std::to_string(info.param.id); });
+                         [](const ::testing::TestParamInfo<ArtCase> &info) {
+                             return std::to_string(info.param.id);
+                         });
 
 TEST(Art, EveryBackHasItsOwnDesign)
 {
@@ -86,8 +97,10 @@ TEST(Art, EveryBackHasItsOwnDesign)
             HRSRC ra = FindResourceA(Self(), MAKEINTRESOURCEA(a), (LPCSTR)RT_BITMAP);
             HRSRC rb = FindResourceA(Self(), MAKEINTRESOURCEA(b), (LPCSTR)RT_BITMAP);
             ASSERT_TRUE(ra && rb);
-            std::string da((const char *)LockResource(LoadResource(Self(), ra)), SizeofResource(Self(), ra));
-            std::string db((const char *)LockResource(LoadResource(Self(), rb)), SizeofResource(Self(), rb));
+            std::string da((const char *)LockResource(LoadResource(Self(), ra)),
+                           SizeofResource(Self(), ra));
+            std::string db((const char *)LockResource(LoadResource(Self(), rb)),
+                           SizeofResource(Self(), rb));
             EXPECT_NE(da, db) << "backs " << a << " and " << b;
         }
 }
@@ -151,9 +164,10 @@ TEST(Accelerators, SixPlainFunctionKeysInOrder)
     ASSERT_NE(h, (HACCEL)NULL);
     ACCEL a[16];
     int n = CopyAcceleratorTableA(h, a, 16);
-    const struct { WORD key, cmd; } want[] = {
-        { VK_F2, VS_NEWGAME }, { VK_F10, VS_EXIT }, { VK_F1, VS_HELP },
-        { VK_F3, VS_STAT }, { VK_F7, VS_CLOAK }, { VK_F5, VS_PAR } };
+    const struct {
+        WORD key, cmd;
+    } want[] = { { VK_F2, VS_NEWGAME }, { VK_F10, VS_EXIT }, { VK_F1, VS_HELP },
+                 { VK_F3, VS_STAT },    { VK_F7, VS_CLOAK }, { VK_F5, VS_PAR } };
     ASSERT_EQ(n, 6);
     for (int i = 0; i < n; i++) {
         EXPECT_EQ(a[i].key, want[i].key) << "entry " << i;
@@ -165,10 +179,10 @@ TEST(Accelerators, SixPlainFunctionKeysInOrder)
 
 // A dialog template as stored in the module.
 struct TemplateItem {
-    std::string cls;      // "button", "edit", "static", "scrollbar"
+    std::string cls;   // "button", "edit", "static", "scrollbar"
     int id;
     short x, y, cx, cy;
-    std::string text;     // Windows-1251; "#1" for an ordinal
+    std::string text;   // Windows-1251; "#1" for an ordinal
     DWORD style;
 };
 
@@ -241,7 +255,8 @@ Template ReadTemplate(int id)
 
 const DWORD kChild = WS_CHILD | WS_VISIBLE;
 const DWORD kButton = kChild | WS_TABSTOP | BS_CENTER;
-const DWORD kFramed = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK;
+const DWORD kFramed =
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK;
 
 struct TemplateCase {
     int id;
@@ -275,28 +290,54 @@ TEST_P(TemplateTest, TemplateHoldsItsControlsInOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, TemplateTest, ::testing::Values(
-    TemplateCase{ VS_CHANGECLOAK, { kFramed, 150, 120, u8"Выбор рубашки", "", 0, {
-        { "static", 1, 50, 13, 50, 60, "", kChild | SS_CENTER | WS_BORDER | WS_GROUP },
-        { "button", 1, 10, 100, 50, 14, "OK", kButton },
-        { "button", 2, 90, 100, 50, 14, "Cancel", kButton },
-        { "scrollbar", 101, 30, 85, 90, 12, "", kChild | SBS_HORZ } } } },
-    TemplateCase{ VS_ABOUTBOX, { WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFONT | DS_3DLOOK,
-                                 180, 70, u8"О программе", "", 0, {
-        { "button", 1, 70, 55, 40, 12, "OK", kButton },
-        { "static", 1, 10, 10, 32, 30, "#1", kChild | SS_ICON },
-        { "static", 101, 56, 4, 116, 42, u8"Игра  ''Вессарина''.", kChild | SS_CENTER },
-        { "static", 102, 68, 17, 88, 30, "", kChild | SS_ETCHEDFRAME },
-        { "static", 103, 68, 0, 88, 17, "", kChild | SS_ETCHEDFRAME } } } },
-    TemplateCase{ VS_PARAMETR, { kFramed, 200, 100, u8"Параметры", "", 0, {
-        { "button", 1, 130, 10, 50, 14, "OK", kButton },
-        { "button", 2, 130, 35, 50, 14, "Cancel", kButton },
-        { "button", 102, 5, 5, 100, 30, u8"Ваше имя", kChild | BS_GROUPBOX | WS_GROUP },
-        { "button", 101, 5, 30, 100, 60, u8"Имена игроков", kChild | BS_GROUPBOX | WS_GROUP },
-        { "edit", 200, 15, 15, 80, 15, "", kChild | WS_BORDER | WS_TABSTOP | ES_LEFT },
-        { "edit", 201, 15, 40, 80, 15, "", kChild | WS_BORDER | WS_TABSTOP | ES_LEFT },
-        { "edit", 202, 15, 55, 80, 15, "", kChild | WS_BORDER | WS_TABSTOP | ES_LEFT },
-        { "edit", 203, 15, 70, 80, 15, "", kChild | WS_BORDER | WS_TABSTOP | ES_LEFT } } } }),
-    [](const ::testing::TestParamInfo<TemplateCase> &info) { return std::to_string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, TemplateTest,
+    ::testing::Values(
+        TemplateCase{
+            VS_CHANGECLOAK,
+            { kFramed,
+              150,
+              120,
+              u8"Выбор рубашки",
+              "",
+              0,
+              { { "static", 1, 50, 13, 50, 60, "", kChild | SS_CENTER | WS_BORDER | WS_GROUP },
+                { "button", 1, 10, 100, 50, 14, "OK", kButton },
+                { "button", 2, 90, 100, 50, 14, "Cancel", kButton },
+                { "scrollbar", 101, 30, 85, 90, 12, "", kChild | SBS_HORZ } } } },
+        TemplateCase{
+            VS_ABOUTBOX,
+            { WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFONT | DS_3DLOOK,
+              180,
+              70,
+              u8"О программе",
+              "",
+              0,
+              { { "button", 1, 70, 55, 40, 12, "OK", kButton },
+                { "static", 1, 10, 10, 32, 30, "#1", kChild | SS_ICON },
+                { "static", 101, 56, 4, 116, 42, u8"Игра  ''Вессарина''.", kChild | SS_CENTER },
+                { "static", 102, 68, 17, 88, 30, "", kChild | SS_ETCHEDFRAME },
+                { "static", 103, 68, 0, 88, 17, "", kChild | SS_ETCHEDFRAME } } } },
+        TemplateCase{
+            VS_PARAMETR,
+            { kFramed,
+              200,
+              100,
+              u8"Параметры",
+              "",
+              0,
+              { { "button", 1, 130, 10, 50, 14, "OK", kButton },
+                { "button", 2, 130, 35, 50, 14, "Cancel", kButton },
+                { "button", 102, 5, 5, 100, 30, u8"Ваше имя", kChild | BS_GROUPBOX | WS_GROUP },
+                { "button", 101, 5, 30, 100, 60, u8"Имена игроков",
+                  kChild | BS_GROUPBOX | WS_GROUP },
+                { "edit", 200, 15, 15, 80, 15, "", kChild | WS_BORDER | WS_TABSTOP | ES_LEFT },
+                { "edit", 201, 15, 40, 80, 15, "", kChild | WS_BORDER | WS_TABSTOP | ES_LEFT },
+                { "edit", 202, 15, 55, 80, 15, "", kChild | WS_BORDER | WS_TABSTOP | ES_LEFT },
+                { "edit", 203, 15, 70, 80, 15, "",
+                  kChild | WS_BORDER | WS_TABSTOP | ES_LEFT } } } }),
+    [](const ::testing::TestParamInfo<TemplateCase> &info) {
+        return std::to_string(info.param.id);
+    });
 
-}  // namespace
+}   // namespace

@@ -10,12 +10,15 @@
 
 namespace {
 
-struct Buttons { bool take, pass, open; };
+struct Buttons {
+    bool take, pass, open;
+};
 
-#define EXPECT_BUTTONS(b) do { \
-        EXPECT_EQ(ButtonEnabled(VS_TAKE), (b).take) << "take"; \
-        EXPECT_EQ(ButtonEnabled(VS_PASS), (b).pass) << "pass"; \
-        EXPECT_EQ(ButtonEnabled(VS_OPEN), (b).open) << "open"; \
+#define EXPECT_BUTTONS(b)                                                                          \
+    do {                                                                                           \
+        EXPECT_EQ(ButtonEnabled(VS_TAKE), (b).take) << "take";                                     \
+        EXPECT_EQ(ButtonEnabled(VS_PASS), (b).pass) << "pass";                                     \
+        EXPECT_EQ(ButtonEnabled(VS_OPEN), (b).open) << "open";                                     \
     } while (0)
 
 const Buttons kNone = { false, false, false };
@@ -48,7 +51,11 @@ TEST_F(ShellTest, WindowIsTheFixedTableWithThreeDisabledButtons)
     EXPECT_NE(GetMenu(hwnd), (HMENU)NULL);
     EXPECT_EQ(GetClassLongPtrA(hwnd, GCLP_HICON) != 0, true);
 
-    struct { int id; const char *text; int x, y; } buttons[] = {
+    struct {
+        int id;
+        const char *text;
+        int x, y;
+    } buttons[] = {
         { VS_TAKE, u8"Взять еще", 185, 240 },
         { VS_PASS, u8"Передать ход", 305, 240 },
         { VS_OPEN, u8"Открыть карты", 245, 270 },
@@ -101,8 +108,8 @@ TEST_F(ShellTest, StartUpReadsTheSettingsFile)
 
 // Whole games on the test deal, passing after 0..3 takes.
 struct GameCase {
-    int  nTakes;
-    int  nHumanTotal;
+    int nTakes;
+    int nHumanTotal;
     bool bWin;
 };
 
@@ -143,7 +150,8 @@ TEST_P(WholeGameTest, CommandsDriveTheGameAndTheButtons)
     const SeenDialog &box = Seen()[0];
     EXPECT_EQ(box.caption, ToCp1251(u8"Вессарина"));
     EXPECT_FALSE(box.bIcon);
-    const char *sentence = c.bWin ? u8"Как ни странно, но Вы выиграли !" : u8"Мы сожалеем, но Вы проиграли игру !";
+    const char *sentence =
+        c.bWin ? u8"Как ни странно, но Вы выиграли !" : u8"Мы сожалеем, но Вы проиграли игру !";
     EXPECT_NE(box.text.find(ToCp1251(sentence)), std::string::npos) << box.text;
     EXPECT_NE(box.text.find("\t" + std::to_string(c.nHumanTotal) + "\t"), std::string::npos);
     EXPECT_EQ(box.text, std::string(szStatistics));
@@ -155,11 +163,12 @@ TEST_P(WholeGameTest, CommandsDriveTheGameAndTheButtons)
     EXPECT_EQ(Statistics.nLosses, c.bWin ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Takes, WholeGameTest, ::testing::Values(
-    GameCase{ 0, 11, false },    // under 16
-    GameCase{ 1, 18, false },    // a computer seat holds 21
-    GameCase{ 2, 21, true },     // 21 wins whatever the others hold
-    GameCase{ 3, 24, false }));  // over 21
+INSTANTIATE_TEST_SUITE_P(Takes, WholeGameTest,
+                         ::testing::Values(GameCase{ 0, 11, false },   // under 16
+                                           GameCase{ 1, 18, false },   // a computer seat holds 21
+                                           GameCase{ 2, 21,
+                                                     true },   // 21 wins whatever the others hold
+                                           GameCase{ 3, 24, false }));   // over 21
 
 TEST_F(ShellTest, YesInTheResultBoxDealsTheNextGameAtOnce)
 {
@@ -210,12 +219,14 @@ TEST_P(NewGameTest, DealsAFreshGameAndCountsAnUnfinishedOne)
     EXPECT_BUTTONS(kTurn);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, NewGameTest, ::testing::Values(
-    StateCase{ "NoGameYet", {}, false },
-    StateCase{ "TurnWithTwoCards", { VS_NEWGAME }, true },
-    StateCase{ "TurnWithFiveCards", { VS_NEWGAME, VS_TAKE, VS_TAKE, VS_TAKE }, true },
-    StateCase{ "ComputersHaveDrawn", { VS_NEWGAME, VS_PASS }, true },
-    StateCase{ "CardsOpenAfterNo", { VS_NEWGAME, VS_PASS, VS_OPEN }, false }),
+INSTANTIATE_TEST_SUITE_P(
+    States, NewGameTest,
+    ::testing::Values(StateCase{ "NoGameYet", {}, false },
+                      StateCase{ "TurnWithTwoCards", { VS_NEWGAME }, true },
+                      StateCase{
+                          "TurnWithFiveCards", { VS_NEWGAME, VS_TAKE, VS_TAKE, VS_TAKE }, true },
+                      StateCase{ "ComputersHaveDrawn", { VS_NEWGAME, VS_PASS }, true },
+                      StateCase{ "CardsOpenAfterNo", { VS_NEWGAME, VS_PASS, VS_OPEN }, false }),
     [](const ::testing::TestParamInfo<StateCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, StatisticsShowsTheCountersAndLeavesTheTable)
@@ -279,7 +290,7 @@ struct ExitCase {
 };
 
 class ExitTest : public UiTest, public ::testing::WithParamInterface<ExitCase> {
-protected:
+  protected:
     void Exit()
     {
         if (GetParam().bByCommand)
@@ -303,7 +314,8 @@ TEST_P(ExitTest, SavesTheSettingsFreesTheSkinAndQuits)
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit message";
     EXPECT_EQ(msg.wParam, 0u);
-    EXPECT_EQ(IsWindow(hwnd) != 0, GetParam().bByCommand) << "Exit leaves the window to the process end";
+    EXPECT_EQ(IsWindow(hwnd) != 0, GetParam().bByCommand)
+        << "Exit leaves the window to the process end";
 
     SETTINGS saved = DefaultSettings;
     STATISTICS stats = { 0, 0, 0 };
@@ -335,9 +347,12 @@ TEST_P(ExitTest, TellsThePlayerWhenTheSettingsCannotBeWritten)
     RemoveDirectoryA("vessar.ini");   // so the window's final teardown can save
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ExitTest, ::testing::Values(
-    ExitCase{ "ExitCommand", true }, ExitCase{ "CloseWindow", false }),
-    [](const ::testing::TestParamInfo<ExitCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, ExitTest,
+                         ::testing::Values(ExitCase{ "ExitCommand", true },
+                                           ExitCase{ "CloseWindow", false }),
+                         [](const ::testing::TestParamInfo<ExitCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ShellTest, MissingSkinIsReportedOnceBeforeTheWindowShowsAndPlayGoesOn)
 {
@@ -383,7 +398,7 @@ TEST_F(ShellTest, SkinIsLoadedWithoutRunningItsCode)
 // refused, never cut short.
 struct PathCase {
     size_t nDirLength;
-    bool   bFits;
+    bool bFits;
 };
 
 class PathTest : public ::testing::TestWithParam<PathCase> {};
@@ -403,9 +418,10 @@ TEST_P(PathTest, BuildsOnlyPathsThatFit)
 }
 
 // 248 + 1 + 10 characters and the NUL are exactly 260 bytes.
-INSTANTIATE_TEST_SUITE_P(Lengths, PathTest, ::testing::Values(
-    PathCase{ 3, true }, PathCase{ 200, true }, PathCase{ 248, true },
-    PathCase{ 249, false }, PathCase{ 259, false }, PathCase{ 1000, false }));
+INSTANTIATE_TEST_SUITE_P(Lengths, PathTest,
+                         ::testing::Values(PathCase{ 3, true }, PathCase{ 200, true },
+                                           PathCase{ 248, true }, PathCase{ 249, false },
+                                           PathCase{ 259, false }, PathCase{ 1000, false }));
 
 TEST(PathRefusal, EmptyDirectoryGivesNoPath)
 {
@@ -415,4 +431,4 @@ TEST(PathRefusal, EmptyDirectoryGivesNoPath)
     EXPECT_EQ(LoadSkinLibrary(out), (HMODULE)NULL);
 }
 
-}  // namespace
+}   // namespace

@@ -118,8 +118,8 @@ static void CALLBACK AnswerTimer(HWND, UINT, UINT_PTR id, DWORD)
             continue;
         seenDialogs.push_back(Describe(dlg));
         if (queuedActions.empty()) {
-            ADD_FAILURE() << "unexpected dialog \"" << seenDialogs.back().caption << "\": "
-                          << seenDialogs.back().text;
+            ADD_FAILURE() << "unexpected dialog \"" << seenDialogs.back().caption
+                          << "\": " << seenDialogs.back().text;
             SendMessageA(dlg, WM_COMMAND, IDOK, 0);
             continue;
         }

@@ -16,9 +16,9 @@
 // One message box or dialog that came up while a test ran.
 struct SeenDialog {
     std::string caption;
-    std::string text;          // a message box's text (static 0xFFFF)
-    bool        bIcon;         // a message box showed an icon
-    bool        bOwnerVisible; // its owner window was visible at that moment
+    std::string text;     // a message box's text (static 0xFFFF)
+    bool bIcon;           // a message box showed an icon
+    bool bOwnerVisible;   // its owner window was visible at that moment
 };
 
 typedef std::function<void(HWND)> DialogAction;
@@ -28,17 +28,17 @@ typedef std::function<void(HWND)> DialogAction;
 // 19 (2 cards), 21 (3) and 21 (3).
 #define TEST_DEAL_SECOND 1000000000
 
-std::string WinPath(const char *unixPath);      // /a/b -> Z:\a\b
-std::string SkinPath(const char *name);         // a test skin DLL built here
-std::string DistPath(const char *name);         // a file of the game folder
-int         CountGdiObjects(void);
-void        PumpMessages(void);
+std::string WinPath(const char *unixPath);   // /a/b -> Z:\a\b
+std::string SkinPath(const char *name);      // a test skin DLL built here
+std::string DistPath(const char *name);      // a file of the game folder
+int CountGdiObjects(void);
+void PumpMessages(void);
 
 // Press a dialog button the way a click does.
 void ClickButton(HWND dlg, int id);
 
 class UiTest : public ScratchDir {
-protected:
+  protected:
     HWND hwnd = NULL;
 
     void SetUp() override;
@@ -46,19 +46,19 @@ protected:
 
     // Queue what to do with the next boxes or dialogs, in order of appearance.
     void Expect(DialogAction action);
-    void ExpectAnswer(int id);            // press button id
+    void ExpectAnswer(int id);   // press button id
     const std::vector<SeenDialog> &Seen(void);
     void ClearSeen(void);
 
-    void UseSkin(const char *dllName);    // copy it in as player.dll
-    void CreateWindowNow(void);           // the real CreateMainWindow
-    void Command(int id);                 // WM_COMMAND id, synchronously
-    void Play(const std::vector<int> &ids); // these commands; each result box answered No
+    void UseSkin(const char *dllName);        // copy it in as player.dll
+    void CreateWindowNow(void);               // the real CreateMainWindow
+    void Command(int id);                     // WM_COMMAND id, synchronously
+    void Play(const std::vector<int> &ids);   // these commands; each result box answered No
     void Repaint(void);
-    void DestroyNow(void);                // DestroyWindow, quit message eaten
+    void DestroyNow(void);   // DestroyWindow, quit message eaten
     bool ButtonEnabled(int id);
-    COLORREF Pixel(int x, int y);         // client coordinates, read back
-    bool QuitPosted(void);                // a WM_QUIT is waiting (and is eaten)
+    COLORREF Pixel(int x, int y);   // client coordinates, read back
+    bool QuitPosted(void);          // a WM_QUIT is waiting (and is eaten)
 };
 
 #endif

@@ -11,8 +11,14 @@ enum Suit { SPADES = 1, CLUBS, DIAMONDS, HEARTS };
 // Ranks 1..9: six, seven, eight, nine, ten, jack, queen, king, ace.
 enum Rank { SIX = 1, SEVEN, EIGHT, NINE, TEN, JACK, QUEEN, KING, ACE };
 
-inline bool IsRedSuit(int suit) { return suit == DIAMONDS || suit == HEARTS; }
-inline int SuitInk(int suit) { return IsRedSuit(suit) ? RED : BLACK; }
+inline bool IsRedSuit(int suit)
+{
+    return suit == DIAMONDS || suit == HEARTS;
+}
+inline int SuitInk(int suit)
+{
+    return IsRedSuit(suit) ? RED : BLACK;
+}
 
 // suits.cpp: the shape of a suit sign fitted into a w x h box.
 void SuitMask(int suit, int w, int h, Mask* m);

@@ -8,12 +8,24 @@
 const int kFieldX0 = 4, kFieldX1 = kCardW - 5;
 const int kFieldY0 = 4, kFieldY1 = kCardH - 5;
 
-static int Mod(int a, int m) { return ((a % m) + m) % m; }
-static int Abs(int a) { return a < 0 ? -a : a; }
+static int Mod(int a, int m)
+{
+    return ((a % m) + m) % m;
+}
+static int Abs(int a)
+{
+    return a < 0 ? -a : a;
+}
 
 // Distances from the card's middle, doubled so that both halves match.
-static int Dx2(int x) { return 2 * x - (kCardW - 1); }
-static int Dy2(int y) { return 2 * y - (kCardH - 1); }
+static int Dx2(int x)
+{
+    return 2 * x - (kCardW - 1);
+}
+static int Dy2(int y)
+{
+    return 2 * y - (kCardH - 1);
+}
 
 // An eight-pointed star: a square and a diamond laid over each other;
 // ax and ay are in half pixels.
@@ -22,11 +34,11 @@ static bool InStar(int ax, int ay, int square, int diamond)
     return (ax < 2 * square && ay < 2 * square) || ax + ay < 2 * diamond;
 }
 
-static int Lattice(int x, int y)            // 1: a black lattice round a star
+static int Lattice(int x, int y)   // 1: a black lattice round a star
 {
     int dx = Dx2(x), dy = Dy2(y);
     int ax = Abs(dx), ay = Abs(dy);
-    double u = dx / 34.0, v = dy / 46.0;    // the oval cartouche, 17 x 23 pixels
+    double u = dx / 34.0, v = dy / 46.0;   // the oval cartouche, 17 x 23 pixels
     double t = sqrt(u * u + v * v);
     if (t <= 1.0) {
         if (t > 0.82)
@@ -47,7 +59,7 @@ static int Lattice(int x, int y)            // 1: a black lattice round a star
     return WHITE;
 }
 
-static int BlueLattice(int x, int y)        // 2
+static int BlueLattice(int x, int y)   // 2
 {
     int a = Mod(x + y, 10), b = Mod(x - y, 10);
     if ((a == 0 || a == 1) && (b == 0 || b == 1))
@@ -59,7 +71,7 @@ static int BlueLattice(int x, int y)        // 2
     return BLUE;
 }
 
-static int Harlequin(int x, int y)          // 3
+static int Harlequin(int x, int y)   // 3
 {
     int dx = Dx2(x), dy = Dy2(y);
     int a = (dx + dy * 2 / 3 + 1000) / 20, b = (dx - dy * 2 / 3 + 1000) / 20;
@@ -68,7 +80,7 @@ static int Harlequin(int x, int y)          // 3
     return (a + b) % 2 ? RED : MAROON;
 }
 
-static int Weave(int x, int y)              // 4
+static int Weave(int x, int y)   // 4
 {
     int cx = (x - kFieldX0) / 7, cy = (y - kFieldY0) / 7;
     int ix = Mod(x - kFieldX0, 7), iy = Mod(y - kFieldY0, 7);
@@ -81,7 +93,7 @@ static int Weave(int x, int y)              // 4
     return GREEN;
 }
 
-static int Stars(int x, int y)              // 5
+static int Stars(int x, int y)   // 5
 {
     int row = Mod(y - 3, 10) < 10 ? (y - 3) / 10 : 0;
     int ix = Mod(x - 35 + (row % 2) * 7 + 7, 14) - 7;
@@ -92,10 +104,10 @@ static int Stars(int x, int y)              // 5
     return NAVY;
 }
 
-static int Frames(int x, int y)             // 6
+static int Frames(int x, int y)   // 6
 {
     int d = kCardW;
-    int cand[4] = {x - kFieldX0, kFieldX1 - x, y - kFieldY0, kFieldY1 - y};
+    int cand[4] = { x - kFieldX0, kFieldX1 - x, y - kFieldY0, kFieldY1 - y };
     for (int i = 0; i < 4; i++)
         if (cand[i] < d)
             d = cand[i];
@@ -107,7 +119,7 @@ static int Frames(int x, int y)             // 6
     return MAROON;
 }
 
-static int Chevrons(int x, int y)           // 7
+static int Chevrons(int x, int y)   // 7
 {
     int dx = Abs(Dx2(x)) / 2;
     int v = Mod(y + dx, 10);
@@ -118,16 +130,16 @@ static int Chevrons(int x, int y)           // 7
     return PURPLE;
 }
 
-static int Water(int x, int y)              // 8: the fish are drawn over it
+static int Water(int x, int y)   // 8: the fish are drawn over it
 {
     int wave = Abs(Mod(x, 12) - 6) / 2;
     return Mod(y + wave, 9) == 0 ? BLUE : SKY;
 }
 
-static int Medallion(int x, int y)          // 9: a gold star in a ring
+static int Medallion(int x, int y)   // 9: a gold star in a ring
 {
     int dx = Dx2(x), dy = Dy2(y);
-    int r2 = dx * dx + dy * dy;             // in half pixels
+    int r2 = dx * dx + dy * dy;   // in half pixels
     int ax = Abs(dx), ay = Abs(dy);
     if (r2 <= 4 * 25 * 25) {
         if (r2 <= 4 * 4 * 4)
@@ -151,7 +163,7 @@ static int Medallion(int x, int y)          // 9: a gold star in a ring
     return BROWN;
 }
 
-static int Tartan(int x, int y)             // 10
+static int Tartan(int x, int y)   // 10
 {
     bool v = Mod(x - kFieldX0, 16) < 5;
     bool h = Mod(y - kFieldY0, 16) < 5;
@@ -164,20 +176,20 @@ static int Tartan(int x, int y)             // 10
     return RED;
 }
 
-static int Silver(int, int)                 // 11: the scales are drawn over it
+static int Silver(int, int)   // 11: the scales are drawn over it
 {
     return SILVER;
 }
 
-static int Cream(int, int)                  // 12: the suits are drawn over it
+static int Cream(int, int)   // 12: the suits are drawn over it
 {
     return SKIN;
 }
 
 typedef int (*Pattern)(int x, int y);
 static const Pattern kPatterns[13] = {
-    0, Lattice, BlueLattice, Harlequin, Weave, Stars, Frames,
-    Chevrons, Water, Medallion, Tartan, Silver, Cream,
+    0,        Lattice, BlueLattice, Harlequin, Weave,  Stars, Frames,
+    Chevrons, Water,   Medallion,   Tartan,    Silver, Cream,
 };
 static const int kFrameColour[13] = {
     0, BLACK, NAVY, MAROON, TABLE, NAVY, MAROON, PURPLE, NAVY, BROWN, NAVY, GREY, BLUE,
@@ -186,7 +198,7 @@ static const int kFrameColour[13] = {
 static void DrawFish(Canvas* c, double x, double y, bool left)
 {
     double s = left ? -1 : 1;
-    const double tail[] = {x - 7 * s, y, x - 12 * s, y - 4, x - 12 * s, y + 4};
+    const double tail[] = { x - 7 * s, y, x - 12 * s, y - 4, x - 12 * s, y + 4 };
     FillPolygon(c, tail, 3, OCHRE);
     FillEllipse(c, x, y, 7, 3.6, GOLD);
     Plot(c, (int)(x + 4 * s), (int)y - 1, BLACK);

@@ -12,7 +12,7 @@ struct Bytes {
 
 inline Bytes Buffer(unsigned char* data, long capacity)
 {
-    Bytes b = {data, 0, capacity, false};
+    Bytes b = { data, 0, capacity, false };
     return b;
 }
 
@@ -26,14 +26,24 @@ inline void Put8(Bytes* b, unsigned v)
 }
 
 // Little-endian, as BMP and icon files are written.
-inline void Put16(Bytes* b, unsigned v) { Put8(b, v & 0xFF); Put8(b, v >> 8); }
-inline void Put32(Bytes* b, unsigned long v) { Put16(b, v & 0xFFFF); Put16(b, (v >> 16) & 0xFFFF); }
+inline void Put16(Bytes* b, unsigned v)
+{
+    Put8(b, v & 0xFF);
+    Put8(b, v >> 8);
+}
+inline void Put32(Bytes* b, unsigned long v)
+{
+    Put16(b, v & 0xFFFF);
+    Put16(b, (v >> 16) & 0xFFFF);
+}
 
 // Big-endian, as PNG and zlib write their numbers.
 inline void PutBE32(Bytes* b, unsigned long v)
 {
-    Put8(b, (v >> 24) & 0xFF); Put8(b, (v >> 16) & 0xFF);
-    Put8(b, (v >> 8) & 0xFF);  Put8(b, v & 0xFF);
+    Put8(b, (v >> 24) & 0xFF);
+    Put8(b, (v >> 16) & 0xFF);
+    Put8(b, (v >> 8) & 0xFF);
+    Put8(b, v & 0xFF);
 }
 
 #endif

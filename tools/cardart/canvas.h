@@ -12,7 +12,9 @@ enum Colour {
 };
 // clang-format on
 
-struct Rgb { unsigned char r, g, b; };
+struct Rgb {
+    unsigned char r, g, b;
+};
 extern const Rgb kPalette[NCOLOURS];
 
 const int kMaxSide = 128;
@@ -31,7 +33,7 @@ struct Mask {
 
 void Clear(Canvas* c, int w, int h, int colour);
 void Plot(Canvas* c, int x, int y, int colour);
-int  Pixel(const Canvas* c, int x, int y);
+int Pixel(const Canvas* c, int x, int y);
 void FillRect(Canvas* c, int x0, int y0, int x1, int y1, int colour);
 void FrameRect(Canvas* c, int x0, int y0, int x1, int y1, int colour);
 void Line(Canvas* c, int x0, int y0, int x1, int y1, int colour);

@@ -6,12 +6,14 @@
 // every figure can get a black outline against it before it turns white.
 const int kPanelX0 = 12, kPanelX1 = 58;
 const int kPanelY0 = 10;
-const int kMiddle = kCardH / 2 - 1;      // the last row of the upper half
+const int kMiddle = kCardH / 2 - 1;   // the last row of the upper half
 
-struct Dress { int robe, dark, hair, beard; };
+struct Dress {
+    int robe, dark, hair, beard;
+};
 
-static const int kMain[5] = {0, BLUE, GREEN, PURPLE, RED};
-static const int kDark[5] = {0, NAVY, BROWN, NAVY, MAROON};
+static const int kMain[5] = { 0, BLUE, GREEN, PURPLE, RED };
+static const int kDark[5] = { 0, NAVY, BROWN, NAVY, MAROON };
 
 static Dress DressFor(int suit, int rank)
 {
@@ -37,7 +39,7 @@ static void DrawFaceAt(Canvas* c, const Dress* d, bool beard)
     Plot(c, 38, 23, d->hair == BLACK ? BROWN : d->hair);
     Plot(c, 35, 26, OCHRE);
     if (beard) {
-        const double b[] = {30, 26, 41, 26, 40, 31, 35.5, 34, 31, 31};
+        const double b[] = { 30, 26, 41, 26, 40, 31, 35.5, 34, 31, 31 };
         Poly(c, d->beard, 5, b);
         FillRect(c, 33, 26, 37, 27, SKIN);
         Plot(c, 35, 26, OCHRE);
@@ -47,10 +49,10 @@ static void DrawFaceAt(Canvas* c, const Dress* d, bool beard)
 
 static void DrawShoulders(Canvas* c, const Dress* d)
 {
-    const double robe[] = {28, 31, 43, 31, 55, 38, 55, kMiddle + 1, 16, kMiddle + 1, 16, 38};
+    const double robe[] = { 28, 31, 43, 31, 55, 38, 55, kMiddle + 1, 16, kMiddle + 1, 16, 38 };
     Poly(c, d->robe, 6, robe);
-    const double left[] = {16, 38, 24, 34, 26, kMiddle + 1, 16, kMiddle + 1};
-    const double right[] = {55, 38, 47, 34, 45, kMiddle + 1, 55, kMiddle + 1};
+    const double left[] = { 16, 38, 24, 34, 26, kMiddle + 1, 16, kMiddle + 1 };
+    const double right[] = { 55, 38, 47, 34, 45, kMiddle + 1, 55, kMiddle + 1 };
     Poly(c, d->dark, 4, left);
     Poly(c, d->dark, 4, right);
     FillRect(c, 34, 33, 36, kMiddle, GOLD);
@@ -63,12 +65,12 @@ static void DrawKing(Canvas* c, const Dress* d)
     FillRect(c, 29, 19, 42, 27, d->hair);
     DrawShoulders(c, d);
     // an ermine collar: white with black tails
-    const double collar[] = {26, 30, 45, 30, 49, 35, 35.5, 37, 22, 35};
+    const double collar[] = { 26, 30, 45, 30, 49, 35, 35.5, 37, 22, 35 };
     Poly(c, WHITE, 5, collar);
     for (int x = 25; x <= 46; x += 4)
         Plot(c, x, 33, BLACK);
     DrawFaceAt(c, d, true);
-    const double crown[] = {29, 20, 29, 12, 32.5, 16, 35.5, 11, 38.5, 16, 42, 12, 42, 20};
+    const double crown[] = { 29, 20, 29, 12, 32.5, 16, 35.5, 11, 38.5, 16, 42, 12, 42, 20 };
     Poly(c, GOLD, 7, crown);
     FillRect(c, 29, 18, 41, 19, OCHRE);
     Plot(c, 35, 15, RED);
@@ -86,13 +88,13 @@ static void DrawQueen(Canvas* c, const Dress* d)
     FillEllipse(c, 35.5, 26, 8, 9.5, d->hair);
     FillRect(c, 27, 26, 44, 36, d->hair);
     DrawShoulders(c, d);
-    const double neck[] = {30, 31, 41, 31, 35.5, 38};
+    const double neck[] = { 30, 31, 41, 31, 35.5, 38 };
     Poly(c, SKIN, 3, neck);
-    const double lace[] = {26, 31, 30, 31, 35.5, 38, 41, 31, 45, 31, 35.5, 41};
+    const double lace[] = { 26, 31, 30, 31, 35.5, 38, 41, 31, 45, 31, 35.5, 41 };
     Poly(c, WHITE, 6, lace);
     Poly(c, SKIN, 3, neck);
     DrawFaceAt(c, d, false);
-    const double tiara[] = {30, 19, 31, 15, 33.5, 17, 35.5, 13, 37.5, 17, 40, 15, 41, 19};
+    const double tiara[] = { 30, 19, 31, 15, 33.5, 17, 35.5, 13, 37.5, 17, 40, 15, 41, 19 };
     Poly(c, GOLD, 7, tiara);
     Plot(c, 35, 16, RED);
     // a rose in the right hand
@@ -108,23 +110,23 @@ static void DrawJack(Canvas* c, const Dress* d)
 {
     FillRect(c, 30, 20, 41, 25, d->hair);
     DrawShoulders(c, d);
-    const double ruff[] = {28, 30, 43, 30, 45, 33, 35.5, 35, 26, 33};
+    const double ruff[] = { 28, 30, 43, 30, 45, 33, 35.5, 35, 26, 33 };
     Poly(c, WHITE, 5, ruff);
     for (int x = 28; x <= 43; x += 3)
         Plot(c, x, 32, SILVER);
     DrawFaceAt(c, d, false);
-    FillRect(c, 33, 27, 38, 27, BROWN);      // a moustache
+    FillRect(c, 33, 27, 38, 27, BROWN);   // a moustache
     Plot(c, 35, 27, SKIN);
     FillEllipse(c, 35.5, 19, 7.5, 3.4, d->dark);
     FillRect(c, 28, 19, 43, 20, d->robe);
-    const double feather[] = {38, 17, 45, 11, 47, 12, 41, 18};
+    const double feather[] = { 38, 17, 45, 11, 47, 12, 41, 18 };
     Poly(c, WHITE, 4, feather);
     Line(c, 39, 17, 46, 11, RED);
     // a halberd on the right
     FillRect(c, 50, 12, 50, kMiddle, BROWN);
-    const double blade[] = {51, 14, 55, 15, 55, 21, 51, 20};
+    const double blade[] = { 51, 14, 55, 15, 55, 21, 51, 20 };
     Poly(c, SILVER, 4, blade);
-    const double spike[] = {49, 14, 50.5, 10.5, 52, 14};
+    const double spike[] = { 49, 14, 50.5, 10.5, 52, 14 };
     Poly(c, SILVER, 3, spike);
     FillEllipse(c, 50.5, 38, 2.4, 2.2, SKIN);
 }
@@ -137,8 +139,8 @@ static void OutlineFigure(Canvas* c)
         for (int x = kPanelX0 + 1; x < kPanelX1; x++) {
             if (before.px[y][x] != TABLE)
                 continue;
-            int around[4] = {Pixel(&before, x - 1, y), Pixel(&before, x + 1, y),
-                             Pixel(&before, x, y - 1), Pixel(&before, x, y + 1)};
+            int around[4] = { Pixel(&before, x - 1, y), Pixel(&before, x + 1, y),
+                              Pixel(&before, x, y - 1), Pixel(&before, x, y + 1) };
             for (int i = 0; i < 4; i++)
                 if (around[i] >= 0 && around[i] != TABLE && around[i] != BLACK)
                     c->px[y][x] = BLACK;

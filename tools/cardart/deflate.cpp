@@ -40,15 +40,15 @@ static void PutSymbol(BitOut* b, int s)
     // clang-format on
 }
 
-static const int kLenBase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
-                                 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-static const int kLenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2,
-                                  3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-static const int kDistBase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193,
-                                  257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145,
-                                  8193, 12289, 16385, 24577};
-static const int kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6,
-                                   7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+static const int kLenBase[29] = { 3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258 };
+static const int kLenExtra[29] = { 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0 };
+static const int kDistBase[30] = { 1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                   33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                   1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577 };
+static const int kDistExtra[30] = { 0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13 };
 
 static void PutMatch(BitOut* b, int length, int distance)
 {
@@ -120,13 +120,13 @@ static unsigned long Adler32(const unsigned char* p, long n)
 
 bool Deflate(const unsigned char* in, long n, Bytes* out)
 {
-    BitOut b = {out, 0, 0};
+    BitOut b = { out, 0, 0 };
     for (int i = 0; i < kHashSize; i++)
         sHead[i] = -1;
     PutBits(&b, 0x78, 8);
     PutBits(&b, 0x01, 8);
-    PutBits(&b, 1, 1);      // the final block
-    PutBits(&b, 1, 2);      // fixed codes
+    PutBits(&b, 1, 1);   // the final block
+    PutBits(&b, 1, 2);   // fixed codes
     for (long pos = 0; pos < n;) {
         int distance = 0;
         int len = BestMatch(in, n, pos, &distance);

@@ -56,19 +56,22 @@ static void DrawPip(Canvas* c, const Mask* m, int suit, int cx2, int cy, bool tu
     Stamp(c, m, x, y, SuitInk(suit), turned);
 }
 
-struct PipPlace { int column; int dy; };   // column -1, 0, 1; dy from the middle
+struct PipPlace {
+    int column;
+    int dy;
+};   // column -1, 0, 1; dy from the middle
 
 // Upper-half places of each rank; the lower half is the same turned round.
 // dy 0 means a pip on the middle line, which stands upright and is not repeated.
 static const PipPlace kPips[6][6] = {
-    {{0, 0}},
-    {{-1, -30}, {1, -30}, {-1, 0}, {1, 0}},               // six
-    {{-1, -30}, {1, -30}, {-1, 0}, {1, 0}, {0, -15}},     // seven
-    {{-1, -30}, {1, -30}, {-1, 0}, {1, 0}, {0, -15}},     // eight
-    {{-1, -30}, {1, -30}, {-1, -10}, {1, -10}, {0, 0}},   // nine
-    {{-1, -30}, {1, -30}, {-1, -10}, {1, -10}, {0, -20}}, // ten
+    { { 0, 0 } },
+    { { -1, -30 }, { 1, -30 }, { -1, 0 }, { 1, 0 } },                   // six
+    { { -1, -30 }, { 1, -30 }, { -1, 0 }, { 1, 0 }, { 0, -15 } },       // seven
+    { { -1, -30 }, { 1, -30 }, { -1, 0 }, { 1, 0 }, { 0, -15 } },       // eight
+    { { -1, -30 }, { 1, -30 }, { -1, -10 }, { 1, -10 }, { 0, 0 } },     // nine
+    { { -1, -30 }, { 1, -30 }, { -1, -10 }, { 1, -10 }, { 0, -20 } },   // ten
 };
-static const int kPipCount[6] = {0, 4, 5, 5, 5, 5};
+static const int kPipCount[6] = { 0, 4, 5, 5, 5, 5 };
 
 void DrawPipCard(Canvas* c, int suit, int rank)
 {
@@ -94,7 +97,7 @@ static void DrawAceRing(Canvas* c, int ink)
     FillEllipse(c, kCardW / 2.0, kCardH / 2.0, 26, 34, WHITE);
     Mask d;
     SuitMask(DIAMONDS, 5, 8, &d);
-    const int top = 9, side = 6;    // the other two are these turned round
+    const int top = 9, side = 6;   // the other two are these turned round
     Stamp(c, &d, (kCardW - d.w) / 2, top, ink, false);
     Stamp(c, &d, (kCardW - d.w) / 2, kCardH - d.h - top, ink, false);
     Stamp(c, &d, side, (kCardH - d.h) / 2, ink, false);

@@ -24,7 +24,10 @@ static bool SaveBytes(const char* path, const Bytes* b)
     return ok;
 }
 
-static long RowBytes(int w, int bits) { return ((long)w * bits + 31) / 32 * 4; }
+static long RowBytes(int w, int bits)
+{
+    return ((long)w * bits + 31) / 32 * 4;
+}
 
 static void PutInfoHeader(Bytes* b, int w, int h, int bits, long imageSize, int colours)
 {
@@ -33,7 +36,7 @@ static void PutInfoHeader(Bytes* b, int w, int h, int bits, long imageSize, int 
     Put32(b, h);
     Put16(b, 1);
     Put16(b, bits);
-    Put32(b, 0);            // BI_RGB
+    Put32(b, 0);   // BI_RGB
     Put32(b, imageSize);
     Put32(b, 0);
     Put32(b, 0);
@@ -41,7 +44,13 @@ static void PutInfoHeader(Bytes* b, int w, int h, int bits, long imageSize, int 
     Put32(b, 0);
 }
 
-static void PutRgbQuad(Bytes* b, Rgb c) { Put8(b, c.b); Put8(b, c.g); Put8(b, c.r); Put8(b, 0); }
+static void PutRgbQuad(Bytes* b, Rgb c)
+{
+    Put8(b, c.b);
+    Put8(b, c.g);
+    Put8(b, c.r);
+    Put8(b, 0);
+}
 
 // Rows go bottom-up, each padded to four bytes.
 static void PutPixels(Bytes* b, const Canvas* c, int bits)
@@ -53,7 +62,11 @@ static void PutPixels(Bytes* b, const Canvas* c, int bits)
             unsigned v = bits == 4 ? c->px[y][x] : (c->px[y][x] == WHITE ? 1u : 0u);
             acc = (acc << bits) | v;
             n += bits;
-            if (n == 8) { Put8(b, acc); acc = 0; n = 0; }
+            if (n == 8) {
+                Put8(b, acc);
+                acc = 0;
+                n = 0;
+            }
         }
         if (n > 0)
             Put8(b, acc << (8 - n));
@@ -69,7 +82,8 @@ static bool WriteBmp(const char* path, const Canvas* c, int bits, const Rgb* pal
     int colours = 1 << bits;
     long image = RowBytes(c->w, bits) * c->h;
     long offset = 14 + 40 + 4L * colours;
-    Put8(&b, 'B'); Put8(&b, 'M');
+    Put8(&b, 'B');
+    Put8(&b, 'M');
     Put32(&b, offset + image);
     Put32(&b, 0);
     Put32(&b, offset);
@@ -84,7 +98,7 @@ static bool WriteBmp(const char* path, const Canvas* c, int bits, const Rgb* pal
 // black and white and Windows keeps it as a monochrome bitmap.
 bool WriteBmp1(const char* path, const Canvas* c, Rgb ink)
 {
-    Rgb palette[2] = {ink, kPalette[WHITE]};
+    Rgb palette[2] = { ink, kPalette[WHITE] };
     return WriteBmp(path, c, 1, palette);
 }
 
@@ -137,8 +151,8 @@ static void PutIconEntry(Bytes* b, const Canvas* c, long offset)
     Put32(b, offset);
 }
 
-bool WriteIcon(const char* path, const Canvas* big, const Mask* bigMask,
-               const Canvas* small, const Mask* smallMask)
+bool WriteIcon(const char* path, const Canvas* big, const Mask* bigMask, const Canvas* small,
+               const Mask* smallMask)
 {
     static unsigned char buf[8192];
     Bytes b = Buffer(buf, sizeof buf);
@@ -223,14 +237,18 @@ bool WritePng(const char* path, const Picture* p)
         return false;
     }
     Bytes b = Buffer(file, sizeof file);
-    static const unsigned char signature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+    static const unsigned char signature[8] = { 137, 'P', 'N', 'G', 13, 10, 26, 10 };
     for (int i = 0; i < 8; i++)
         Put8(&b, signature[i]);
     unsigned char head[13];
     Bytes h = Buffer(head, sizeof head);
     PutBE32(&h, p->w);
     PutBE32(&h, p->h);
-    Put8(&h, 8); Put8(&h, 3); Put8(&h, 0); Put8(&h, 0); Put8(&h, 0);   // 8-bit indices
+    Put8(&h, 8);
+    Put8(&h, 3);
+    Put8(&h, 0);
+    Put8(&h, 0);
+    Put8(&h, 0);   // 8-bit indices
     PutChunk(&b, "IHDR", head, h.size);
     unsigned char plte[768];
     Bytes pal = Buffer(plte, sizeof plte);

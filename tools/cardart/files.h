@@ -10,8 +10,8 @@ bool WriteBmp1(const char* path, const Canvas* c, Rgb ink);
 bool WriteBmp4(const char* path, const Canvas* c);
 // An icon file with a 32 x 32 and a 16 x 16 image, 16 colours each;
 // mask pixels that are set are transparent.
-bool WriteIcon(const char* path, const Canvas* big, const Mask* bigMask,
-               const Canvas* small, const Mask* smallMask);
+bool WriteIcon(const char* path, const Canvas* big, const Mask* bigMask, const Canvas* small,
+               const Mask* smallMask);
 
 // A true-colour picture, as large as the contact sheet needs.
 const int kSheetMaxW = 1024;

@@ -10,7 +10,7 @@ static void DrawMiniCard(Canvas* c, Mask* transparent, int x0, int y0, int x1, i
         for (int x = x0; x <= x1; x++)
             transparent->on[y][x] = 0;
     // rounded corners: the corner pixels stay transparent
-    int cx[2] = {x0, x1}, cy[2] = {y0, y1};
+    int cx[2] = { x0, x1 }, cy[2] = { y0, y1 };
     for (int i = 0; i < 2; i++)
         for (int j = 0; j < 2; j++) {
             transparent->on[cy[j]][cx[i]] = 1;
@@ -18,19 +18,9 @@ static void DrawMiniCard(Canvas* c, Mask* transparent, int x0, int y0, int x1, i
         }
 }
 
-static const char* const kSmallHeart[] = {
-    "##.##",
-    "#####",
-    "#####",
-    ".###.",
-    "..#..", 0};
-static const char* const kSmallSpade[] = {
-    "...#...",
-    "..###..",
-    ".#####.",
-    "#######",
-    "...#...",
-    "..###..", 0};
+static const char* const kSmallHeart[] = { "##.##", "#####", "#####", ".###.", "..#..", 0 };
+static const char* const kSmallSpade[] = { "...#...", "..###..", ".#####.", "#######",
+                                           "...#...", "..###..", 0 };
 
 static void DrawIcon32(Canvas* c, Mask* transparent)
 {

@@ -14,7 +14,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
-static const char* const kSeatNames[4] = {0, "left", "top", "right"};
+static const char* const kSeatNames[4] = { 0, "left", "top", "right" };
 
 static bool MakeDir(const char* path)
 {
@@ -113,8 +113,8 @@ static void SheetCard(Picture* p, int id, int x, int y)
 // Hands as the table shows them: a row and two columns of five.
 static void SheetHands(Picture* p, int x, int y)
 {
-    static const int row[5] = {1008, 4005, 2002, 3009, 1004};
-    static const int column[5] = {4007, 2001, 3003, 1006, 2005};
+    static const int row[5] = { 1008, 4005, 2002, 3009, 1004 };
+    static const int column[5] = { 4007, 2001, 3003, 1006, 2005 };
     for (int i = 0; i < 5; i++) {
         SheetCard(p, row[i], x + 30 * i, y);
         SheetCard(p, column[i], x, y + 120 + 30 * i);

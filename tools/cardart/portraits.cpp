@@ -55,25 +55,25 @@ static void DrawHead(Canvas* c, int brow)
 
 static void DrawRobe(Canvas* c, int robe, int trim)
 {
-    const double body[] = {6, 80, 30, 66, 50, 66, 74, 80, 80, 105, 0, 105};
+    const double body[] = { 6, 80, 30, 66, 50, 66, 74, 80, 80, 105, 0, 105 };
     FillPolygon(c, body, 6, robe);
-    const double v[] = {33, 66, 47, 66, 40, 84};
+    const double v[] = { 33, 66, 47, 66, 40, 84 };
     FillPolygon(c, v, 3, trim);
 }
 
-static void DrawGurvon(Canvas* c)           // left: the old man in the fur hat
+static void DrawGurvon(Canvas* c)   // left: the old man in the fur hat
 {
     Clear(c, kPortraitW, kPortraitH, SKY);
     DrawRobe(c, GREEN, GOLD);
-    FillEllipse(c, 40, 68, 22, 5, BROWN);      // a fur collar
+    FillEllipse(c, 40, 68, 22, 5, BROWN);   // a fur collar
     DrawHead(c, SILVER);
     FillEllipse(c, 29, 46, 3, 7, SILVER);
     FillEllipse(c, 51, 46, 3, 7, SILVER);
-    const double beard[] = {29, 51, 51, 51, 50, 64, 44, 76, 40, 80, 36, 76, 30, 64};
+    const double beard[] = { 29, 51, 51, 51, 50, 64, 44, 76, 40, 80, 36, 76, 30, 64 };
     FillPolygon(c, beard, 7, SILVER);
     for (int x = 34; x <= 46; x += 4)
         Line(c, x, 58, x + (x < 40 ? 1 : -1), 72, GREY);
-    const double moustache[] = {33, 53, 40, 51, 47, 53, 45, 55, 40, 53, 35, 55};
+    const double moustache[] = { 33, 53, 40, 51, 47, 53, 45, 55, 40, 53, 35, 55 };
     FillPolygon(c, moustache, 6, WHITE);
     FillEllipse(c, 40, 21, 14, 7, BROWN);
     FillRect(c, 26, 21, 54, 33, BROWN);
@@ -84,7 +84,7 @@ static void DrawGurvon(Canvas* c)           // left: the old man in the fur hat
     DrawFrame(c);
 }
 
-static void DrawMelitak(Canvas* c)          // top: the lady in the kokoshnik
+static void DrawMelitak(Canvas* c)   // top: the lady in the kokoshnik
 {
     Clear(c, kPortraitW, kPortraitH, SILVER);
     FillEllipse(c, 40, 34, 21, 20, GOLD);
@@ -92,9 +92,9 @@ static void DrawMelitak(Canvas* c)          // top: the lady in the kokoshnik
     for (int i = -3; i <= 3; i++)
         FillEllipse(c, 40 + 5.5 * i, 33 - (i * i) * 1.4 + 8, 1.3, 1.3, WHITE);
     FillEllipse(c, 40, 25, 3, 4, GOLD);
-    FillRect(c, 25, 34, 55, 70, BLACK);     // the hair behind the head
+    FillRect(c, 25, 34, 55, 70, BLACK);   // the hair behind the head
     DrawRobe(c, BLUE, WHITE);
-    const double neckline[] = {30, 66, 50, 66, 40, 76};
+    const double neckline[] = { 30, 66, 50, 66, 40, 76 };
     FillPolygon(c, neckline, 3, SKIN);
     for (int i = -4; i <= 4; i++)
         Plot(c, 40 + 2 * i, 70 - (i < 0 ? -i : i), WHITE);
@@ -109,21 +109,21 @@ static void DrawMelitak(Canvas* c)          // top: the lady in the kokoshnik
     DrawFrame(c);
 }
 
-static void DrawTarvil(Canvas* c)           // right: the young man in the red cap
+static void DrawTarvil(Canvas* c)   // right: the young man in the red cap
 {
     Clear(c, kPortraitW, kPortraitH, SKY);
     DrawRobe(c, MAROON, GOLD);
-    const double collar[] = {28, 66, 52, 66, 56, 72, 40, 70, 24, 72};
+    const double collar[] = { 28, 66, 52, 66, 56, 72, 40, 70, 24, 72 };
     FillPolygon(c, collar, 5, WHITE);
     FillEllipse(c, 40, 38, 13.5, 10, BROWN);
     DrawHead(c, BROWN);
     FillRect(c, 28, 36, 30, 50, BROWN);
     FillRect(c, 50, 36, 52, 50, BROWN);
-    const double moustache[] = {34, 52, 40, 51, 46, 52, 46, 53, 40, 52, 34, 53};
+    const double moustache[] = { 34, 52, 40, 51, 46, 52, 46, 53, 40, 52, 34, 53 };
     FillPolygon(c, moustache, 6, BROWN);
     FillEllipse(c, 38, 31, 16, 6, RED);
     FillRect(c, 24, 32, 54, 34, MAROON);
-    const double feather[] = {48, 29, 62, 13, 65, 15, 52, 31};
+    const double feather[] = { 48, 29, 62, 13, 65, 15, 52, 31 };
     FillPolygon(c, feather, 4, WHITE);
     Line(c, 50, 30, 63, 14, GREY);
     FillEllipse(c, 48, 31, 2, 2, GOLD);

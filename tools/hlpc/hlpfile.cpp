@@ -51,17 +51,17 @@ bool BuildBtree(unsigned nFlags, unsigned nPageSize, const char* szStructure,
     Put16(tree, nFlags);
     Put16(tree, nPageSize);
     PutPadded(tree, szStructure, 16);
-    Put16(tree, 0);         // must be 0
-    Put16(tree, 0);         // page splits
-    Put16(tree, 0);         // root page
+    Put16(tree, 0);   // must be 0
+    Put16(tree, 0);   // page splits
+    Put16(tree, 0);   // root page
     Put16(tree, 0xFFFF);
-    Put16(tree, 1);         // total pages
-    Put16(tree, 1);         // levels
+    Put16(tree, 1);   // total pages
+    Put16(tree, 1);   // levels
     Put32(tree, entries.size());
     Put16(tree, nPageSize - nUsed);
     Put16(tree, entries.size());
-    Put16(tree, 0xFFFF);    // previous page
-    Put16(tree, 0xFFFF);    // next page
+    Put16(tree, 0xFFFF);   // previous page
+    Put16(tree, 0xFFFF);   // next page
     for (const Bytes& e : entries)
         PutBytes(tree, e);
     tree.resize(38 + nPageSize, 0);
@@ -85,7 +85,7 @@ int MapHashChar(char c)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 uint32_t ContextHash(const std::string& id)
 {
@@ -110,10 +110,10 @@ Bytes SystemFile(const HelpSource& help, uint32_t nContents)
 {
     Bytes b, rec;
     Put16(b, 0x036C);
-    Put16(b, 33);          // minor version: the Windows 95 compiler's
+    Put16(b, 33);   // minor version: the Windows 95 compiler's
     Put16(b, 1);
-    Put32(b, 0);           // no build date, so equal sources give equal files
-    Put16(b, 0);           // uncompressed, 4 KiB topic blocks
+    Put32(b, 0);   // no build date, so equal sources give equal files
+    Put16(b, 0);   // uncompressed, 4 KiB topic blocks
     PutText(rec, help.title);
     PutSystemRecord(b, 1, rec);
     if (!help.copyright.empty()) {
@@ -124,19 +124,22 @@ Bytes SystemFile(const HelpSource& help, uint32_t nContents)
     rec.clear();
     Put32(rec, nContents);
     PutSystemRecord(b, 3, rec);
-    PutSystemRecord(b, 11, Bytes{204, 0});   // RUSSIAN_CHARSET: Cyrillic text
+    PutSystemRecord(b, 11, Bytes{ 204, 0 });   // RUSSIAN_CHARSET: Cyrillic text
     return b;
 }
 
 // Face "Arial" and the four descriptors of source.h's FONT_ order.
 Bytes FontFile()
 {
-    struct Descriptor { uint8_t nAttr, nHalfPoints; uint32_t rgb; };
+    struct Descriptor {
+        uint8_t nAttr, nHalfPoints;
+        uint32_t rgb;
+    };
     static const Descriptor aFonts[FONT_COUNT] = {
-        {0, 20, 0x000000},    // body: 10 pt
-        {1, 20, 0x000000},    // bold body
-        {1, 28, 0x800000},    // topic title: 14 pt, dark blue (BGR order)
-        {1, 24, 0x800000},    // heading: 12 pt
+        { 0, 20, 0x000000 },   // body: 10 pt
+        { 1, 20, 0x000000 },   // bold body
+        { 1, 28, 0x800000 },   // topic title: 14 pt, dark blue (BGR order)
+        { 1, 24, 0x800000 },   // heading: 12 pt
     };
     Bytes b;
     Put16(b, 1);
@@ -147,25 +150,24 @@ Bytes FontFile()
     for (const Descriptor& d : aFonts) {
         Put8(b, d.nAttr);
         Put8(b, d.nHalfPoints);
-        Put8(b, 3);           // FF_SWISS as WinHelp numbers families
-        Put16(b, 0);          // face index
+        Put8(b, 3);    // FF_SWISS as WinHelp numbers families
+        Put16(b, 0);   // face index
         Put8(b, d.rgb & 0xFF);
         Put8(b, (d.rgb >> 8) & 0xFF);
         Put8(b, (d.rgb >> 16) & 0xFF);
-        Put8(b, 0xFF);        // white background
+        Put8(b, 0xFF);   // white background
         Put8(b, 0xFF);
         Put8(b, 0xFF);
     }
     return b;
 }
 
-bool ContextFile(const HelpSource& help, const std::vector<uint32_t>& offsets,
-                 Bytes& tree)
+bool ContextFile(const HelpSource& help, const std::vector<uint32_t>& offsets, Bytes& tree)
 {
     std::vector<std::pair<int32_t, uint32_t>> keys;
     for (size_t i = 0; i < help.topics.size(); i++)
-        keys.push_back({(int32_t)ContextHash(help.topics[i].id), offsets[i]});
-    std::sort(keys.begin(), keys.end());    // by the signed hash
+        keys.push_back({ (int32_t)ContextHash(help.topics[i].id), offsets[i] });
+    std::sort(keys.begin(), keys.end());   // by the signed hash
     std::vector<Bytes> entries;
     for (const auto& k : keys) {
         Bytes e;
@@ -185,9 +187,8 @@ struct Member {
 // by byte value (strcmp), as readers stop at the first greater name.
 bool Assemble(std::vector<Member>& members, Bytes& file)
 {
-    std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
-        return strcmp(a.szName, b.szName) < 0;
-    });
+    std::sort(members.begin(), members.end(),
+              [](const Member& a, const Member& b) { return strcmp(a.szName, b.szName) < 0; });
     file.assign(16, 0);
     std::vector<Bytes> entries;
     for (const Member& m : members) {
@@ -204,12 +205,12 @@ bool Assemble(std::vector<Member>& members, Bytes& file)
     PutBytes(file, InternalFile(tree));
     Set32(file, 0, 0x00035F3F);
     Set32(file, 4, nDirectory);
-    Set32(file, 8, 0xFFFFFFFF);      // no free blocks
+    Set32(file, 8, 0xFFFFFFFF);   // no free blocks
     Set32(file, 12, file.size());
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool BuildHelpFile(const HelpSource& help, std::vector<uint8_t>& file)
 {
@@ -218,10 +219,10 @@ bool BuildHelpFile(const HelpSource& help, std::vector<uint8_t>& file)
     if (!BuildTopicFile(help, topic, offsets) || !ContextFile(help, offsets, context))
         return false;
     std::vector<Member> members = {
-        {"|SYSTEM", SystemFile(help, offsets[0])},
-        {"|FONT", FontFile()},
-        {"|CONTEXT", context},
-        {"|TOPIC", topic},
+        { "|SYSTEM", SystemFile(help, offsets[0]) },
+        { "|FONT", FontFile() },
+        { "|CONTEXT", context },
+        { "|TOPIC", topic },
     };
     return Assemble(members, file);
 }

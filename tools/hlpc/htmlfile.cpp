@@ -14,23 +14,33 @@ const char szHead[] =
     "<head>\r\n"
     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">\r\n";
 
-const char szStyle[] =
-    "<style type=\"text/css\">\r\n"
-    "body { font-family: Arial, sans-serif; max-width: 42em; margin: 1em auto; padding: 0 1em; }\r\n"
-    "h1 { font-size: 1.4em; color: #006000; }\r\n"
-    "h2 { font-size: 1.1em; }\r\n"
-    "div.topic { border-top: 1px solid #808080; margin-top: 2em; }\r\n"
-    "</style>\r\n";
+const char szStyle[] = "<style type=\"text/css\">\r\n"
+                       "body { font-family: Arial, sans-serif; max-width: 42em; margin: 1em auto; "
+                       "padding: 0 1em; }\r\n"
+                       "h1 { font-size: 1.4em; color: #006000; }\r\n"
+                       "h2 { font-size: 1.1em; }\r\n"
+                       "div.topic { border-top: 1px solid #808080; margin-top: 2em; }\r\n"
+                       "</style>\r\n";
 
 void AppendEscaped(std::string& out, const std::string& text)
 {
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
 }
@@ -74,7 +84,7 @@ void AppendTopic(std::string& out, const Topic& t)
     out += "</div>\r\n";
 }
 
-} // namespace
+}   // namespace
 
 std::vector<uint8_t> BuildHtmlPage(const HelpSource& help)
 {

@@ -17,7 +17,7 @@ struct Reader {
     int nLine;
     int nErrors;
     HelpSource* pHelp;
-    Paragraph para;      // the paragraph being collected
+    Paragraph para;   // the paragraph being collected
 };
 
 void Report(Reader& r, int nLine, const char* szFormat, ...)
@@ -57,15 +57,13 @@ void EndParagraph(Reader& r)
     r.para.runs.clear();
 }
 
-void AddRun(Reader& r, int nFont, bool bBreak, const std::string& text,
-            const std::string& target)
+void AddRun(Reader& r, int nFont, bool bBreak, const std::string& text, const std::string& target)
 {
-    r.para.runs.push_back(Run{nFont, bBreak, text, target, r.nLine});
+    r.para.runs.push_back(Run{ nFont, bBreak, text, target, r.nLine });
 }
 
 // "[text](id)" at s[i]; returns the index after ')', or 0 if malformed.
-size_t ParseJump(const std::string& s, size_t i, std::string& text,
-                 std::string& id)
+size_t ParseJump(const std::string& s, size_t i, std::string& text, std::string& id)
 {
     size_t nClose = s.find("](", i);
     if (nClose == std::string::npos)
@@ -180,8 +178,7 @@ bool PrepareLine(Reader& r, const std::string& raw, std::string& line)
     if (nColumn == 0)
         return true;
     if (nCode)
-        Report(r, r.nLine, "character %d (U+%04X) has no Windows-1251 form",
-               nColumn, nCode);
+        Report(r, r.nLine, "character %d (U+%04X) has no Windows-1251 form", nColumn, nCode);
     else
         Report(r, r.nLine, "character %d is not valid UTF-8", nColumn);
     return false;
@@ -216,18 +213,18 @@ void CheckTopics(Reader& r)
         const Topic& t = help.topics[i];
         for (size_t k = 0; k < i; k++)
             if (ContextHash(help.topics[k].id) == ContextHash(t.id))
-                Report(r, t.nLine, "topic %s is already defined on line %d as %s "
-                       "(WinHelp ignores case)", t.id.c_str(), help.topics[k].nLine,
-                       help.topics[k].id.c_str());
+                Report(r, t.nLine,
+                       "topic %s is already defined on line %d as %s "
+                       "(WinHelp ignores case)",
+                       t.id.c_str(), help.topics[k].nLine, help.topics[k].id.c_str());
         for (const Paragraph& p : t.paragraphs)
             for (const Run& run : p.runs)
                 if (!run.target.empty() && !TopicExists(help, run.target))
-                    Report(r, run.nLine, "jump to unknown topic %s",
-                           run.target.c_str());
+                    Report(r, run.nLine, "jump to unknown topic %s", run.target.c_str());
     }
 }
 
-} // namespace
+}   // namespace
 
 bool ReadHelpSource(const char* szPath, HelpSource& help)
 {
@@ -236,15 +233,15 @@ bool ReadHelpSource(const char* szPath, HelpSource& help)
         fprintf(stderr, "%s: cannot open: %s\n", szPath, strerror(errno));
         return false;
     }
-    Reader r = {szPath, 0, 0, &help, Paragraph()};
+    Reader r = { szPath, 0, 0, &help, Paragraph() };
     std::string raw;
     while (ReadRawLine(f, raw)) {
         r.nLine++;
         if (r.nLine == 1 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            raw.erase(0, 3);    // a byte-order mark some editors add
+            raw.erase(0, 3);   // a byte-order mark some editors add
         std::string line;
         if (!raw.empty() && raw[0] == ';')
-            continue;    // a comment, in any characters
+            continue;   // a comment, in any characters
         if (PrepareLine(r, raw, line))
             ParseLine(r, Trim(line));
     }

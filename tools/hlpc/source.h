@@ -7,17 +7,17 @@
 
 // Font descriptors written to |FONT, in this order.
 enum {
-    FONT_BODY = 0,     // paragraph text
-    FONT_BOLD = 1,     // **emphasis** inside a paragraph
-    FONT_TITLE = 2,    // the topic's title line
-    FONT_HEADING = 3,  // "## " headings inside a topic
+    FONT_BODY = 0,      // paragraph text
+    FONT_BOLD = 1,      // **emphasis** inside a paragraph
+    FONT_TITLE = 2,     // the topic's title line
+    FONT_HEADING = 3,   // "## " headings inside a topic
     FONT_COUNT = 4
 };
 
 // A stretch of one paragraph in one font; all text already Windows-1251.
 struct Run {
     int nFont;
-    bool bBreakBefore;    // starts a new line inside the paragraph
+    bool bBreakBefore;   // starts a new line inside the paragraph
     std::string text;
     std::string target;   // topic id of a jump, empty for plain text
     int nLine;            // source line, for messages

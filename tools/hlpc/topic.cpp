@@ -21,10 +21,10 @@ const uint8_t TYPE_TEXT = 0x20;
 
 struct Record {
     uint8_t nType;
-    Bytes data1;       // LinkData1
-    Bytes data2;       // LinkData2
-    int nTopic;        // source topic, or the count for the end marker
-    uint32_t nLinear;  // offset in the block data area
+    Bytes data1;        // LinkData1
+    Bytes data2;        // LinkData2
+    int nTopic;         // source topic, or the count for the end marker
+    uint32_t nLinear;   // offset in the block data area
 };
 
 void PutCompressedUShort(Bytes& b, unsigned v)
@@ -67,11 +67,11 @@ void EncodeRuns(const Paragraph& p, Bytes& commands, Bytes& texts)
     std::string cur;
     for (const Run& run : p.runs) {
         if (run.bBreakBefore) {
-            command(cur, {0x81});
+            command(cur, { 0x81 });
             cur.clear();
         }
         if (run.nFont != nFont) {
-            command(cur, {0x80, (uint8_t)run.nFont, 0});
+            command(cur, { 0x80, (uint8_t)run.nFont, 0 });
             cur.clear();
             nFont = run.nFont;
         }
@@ -79,14 +79,14 @@ void EncodeRuns(const Paragraph& p, Bytes& commands, Bytes& texts)
             cur += run.text;
             continue;
         }
-        Bytes jump = {0xE3};
+        Bytes jump = { 0xE3 };
         Put32(jump, ContextHash(run.target));
         command(cur, jump);
-        command(run.text, {0x89});
+        command(run.text, { 0x89 });
         cur.clear();
     }
-    command(cur, {0x82});
-    command("", {0xFF});
+    command(cur, { 0x82 });
+    command("", { 0xFF });
 }
 
 bool TextRecord(const Paragraph& p, Record& r)
@@ -94,8 +94,8 @@ bool TextRecord(const Paragraph& p, Record& r)
     Bytes commands;
     r.nType = TYPE_TEXT;
     EncodeRuns(p, commands, r.data2);
-    Bytes format = {0x00, 0x80, 0x00, 0x00};   // fixed bytes, paragraph id 0
-    Put16(format, 0x0002);                     // only "space above" follows
+    Bytes format = { 0x00, 0x80, 0x00, 0x00 };   // fixed bytes, paragraph id 0
+    Put16(format, 0x0002);                       // only "space above" follows
     PutCompressedShort(format, SpaceAbove(p));
     PutBytes(format, commands);
     if (format.size() + RECORD_HEADER + 4 > BLOCK_DATA || r.data2.size() > 0x7FFF) {
@@ -112,7 +112,7 @@ bool TextRecord(const Paragraph& p, Record& r)
 Paragraph TitleParagraph(const Topic& t)
 {
     Paragraph p;
-    p.runs.push_back(Run{FONT_TITLE, false, t.title, "", t.nLine});
+    p.runs.push_back(Run{ FONT_TITLE, false, t.title, "", t.nLine });
     return p;
 }
 
@@ -120,7 +120,7 @@ bool CollectRecords(const HelpSource& help, std::vector<Record>& recs)
 {
     int nTopics = (int)help.topics.size();
     for (int i = 0; i <= nTopics; i++) {
-        Record header = {TYPE_TOPIC, Bytes(28, 0), Bytes(), i, 0};
+        Record header = { TYPE_TOPIC, Bytes(28, 0), Bytes(), i, 0 };
         if (i < nTopics)
             PutText(header.data2, help.topics[i].title);
         recs.push_back(header);
@@ -130,7 +130,7 @@ bool CollectRecords(const HelpSource& help, std::vector<Record>& recs)
         paras.insert(paras.end(), help.topics[i].paragraphs.begin(),
                      help.topics[i].paragraphs.end());
         for (const Paragraph& p : paras) {
-            Record text = {TYPE_TEXT, Bytes(), Bytes(), i, 0};
+            Record text = { TYPE_TEXT, Bytes(), Bytes(), i, 0 };
             if (!TextRecord(p, text))
                 return false;
             recs.push_back(text);
@@ -174,8 +174,8 @@ void ComputeOffsets(const std::vector<Record>& recs, std::vector<uint32_t>& offs
     }
 }
 
-void FillTopicHeader(std::vector<Record>& recs, size_t i,
-                     const std::vector<uint32_t>& offsets, int nTopics)
+void FillTopicHeader(std::vector<Record>& recs, size_t i, const std::vector<uint32_t>& offsets,
+                     int nTopics)
 {
     int t = recs[i].nTopic;
     size_t nNext = i + 1;
@@ -189,7 +189,7 @@ void FillTopicHeader(std::vector<Record>& recs, size_t i,
     Put32(d, bReal && t > 0 ? offsets[t - 1] : NONE);             // browse back
     Put32(d, bReal && t + 1 < nTopics ? offsets[t + 1] : NONE);   // browse forward
     Put32(d, t);
-    Put32(d, NONE);                                               // no non-scrolling region
+    Put32(d, NONE);   // no non-scrolling region
     Put32(d, bReal ? TopicPos(recs[i + 1].nLinear) : NONE);
     Put32(d, nNext < recs.size() ? TopicPos(recs[nNext].nLinear) : NONE);
 }
@@ -229,7 +229,7 @@ void WriteBlockHeader(const std::vector<Record>& recs, uint32_t nBlock, Bytes& o
     Put32(out, nLastTopic);
 }
 
-} // namespace
+}   // namespace
 
 bool BuildTopicFile(const HelpSource& help, std::vector<uint8_t>& data,
                     std::vector<uint32_t>& offsets)
@@ -250,8 +250,7 @@ bool BuildTopicFile(const HelpSource& help, std::vector<uint8_t>& data,
     data.clear();
     for (uint32_t b = 0; b < nBlocks; b++) {
         WriteBlockHeader(recs, b, data);
-        data.insert(data.end(), area.begin() + b * BLOCK_DATA,
-                    area.begin() + (b + 1) * BLOCK_DATA);
+        data.insert(data.end(), area.begin() + b * BLOCK_DATA, area.begin() + (b + 1) * BLOCK_DATA);
     }
     offsets.resize(nTopics);   // the end marker has no id
     return true;
