@@ -69,9 +69,16 @@ static int CmdButton(int id, int waitMs)
 }
 
 // Before this thread has any window: a thread with one cannot change desktops.
-static BOOL UseDesktop(const char *szName)
+// The desktop may still be coming up: it is waited for as the window is.
+static BOOL UseDesktop(const char *szName, int waitMs)
 {
-    HDESK hDesk = OpenDesktopA(szName, 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_WRITEOBJECTS);
+    HDESK hDesk;
+    for (int waited = 0; ; waited += 50) {
+        hDesk = OpenDesktopA(szName, 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_WRITEOBJECTS);
+        if (hDesk != NULL || waited >= waitMs)
+            break;
+        Sleep(50);
+    }
     if (hDesk == NULL) {
         fprintf(stderr, "playctl: no desktop \"%s\" (error %lu)\n", szName, GetLastError());
         return FALSE;
@@ -87,16 +94,21 @@ static BOOL UseDesktop(const char *szName)
 
 int main(int argc, char **argv)
 {
+    const char *szDesktop = NULL;
     if (argc >= 3 && strcmp(argv[1], "-d") == 0) {
-        if (!UseDesktop(argv[2]))
-            return 1;
+        szDesktop = argv[2];
         argc -= 2;
         argv += 2;
     }
+    int waitMs = 0;
+    if (argc == 4 && strcmp(argv[1], "button") == 0)
+        waitMs = atoi(argv[3]);
+    if (szDesktop != NULL && !UseDesktop(szDesktop, waitMs))
+        return 1;
     if (argc == 2 && strcmp(argv[1], "close") == 0)
         return CmdClose();
     if ((argc == 3 || argc == 4) && strcmp(argv[1], "button") == 0)
-        return CmdButton(atoi(argv[2]), argc == 4 ? atoi(argv[3]) : 0);
+        return CmdButton(atoi(argv[2]), waitMs);
     fprintf(stderr, "usage: playctl [-d DESKTOP] close | playctl [-d DESKTOP] button ID [WAIT_MS]\n");
     return 2;
 }
