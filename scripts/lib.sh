@@ -1,0 +1,112 @@
+# Sourced by the scripts: what they all need.
+#
+#   vs_root                     the source tree (set on sourcing)
+#   vs_sudo                     sets SUDO to "" as root, else "sudo"
+#   vs_wine_env                 the environment every Wine command here runs in
+#   vs_lock FILE                takes an exclusive lock on FILE (fd 9) for as
+#                               long as this script and what it starts live;
+#                               returns 1 at once if someone else holds it
+#   vs_own_prefix DIR           uses the Wine prefix DIR, which this script
+#                               then owns: vs_cleanup stops its Wine server
+#   vs_start_display FIRST [LAST]
+#                               starts a private Xvfb on the first display
+#                               from FIRST to LAST where one starts (only
+#                               FIRST without LAST) and exports DISPLAY
+#   vs_started+=(PID)           a process of this script's, ended by vs_cleanup
+#   vs_cleanup                  ends what the script started, Wine before the
+#                               display; call it from the script's EXIT trap
+#
+# A script ends only what it started: the processes in vs_started and the
+# Wine server of the prefix it owns, never another command's game, display
+# or Wine server.
+
+vs_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+vs_started=()
+vs_prefix=
+vs_display_size=1024x768
+
+# The prefix of the tests and of the Windows tree's ctest (scripts/wine-run);
+# playing and the benchmarks have their own.
+vs_test_prefix=$vs_root/build/wine-prefix
+
+vs_sudo() {
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+}
+
+# Wine takes its ANSI code page from the Unix locale: the game needs 1251.
+vs_wine_env() {
+    export WINEDEBUG="${WINEDEBUG:--all}"
+    export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}"
+    export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+}
+
+vs_lock() {
+    mkdir -p "$(dirname "$1")" || return 1
+    exec 9>>"$1" || return 1
+    flock -n 9
+}
+
+vs_own_prefix() {
+    vs_prefix=$1
+    export WINEPREFIX=$1
+}
+
+vs_start_display() {
+    local first=$1 last=${2:-$1} n
+    for n in $(seq "$first" "$last"); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        vs_try_display "$n" && return 0
+        # Another command took the number at the same moment: the next one.
+        [ "$first" = "$last" ] && break
+    done
+    if [ "$first" = "$last" ]; then
+        echo "the display :$first is in use or Xvfb does not start there" >&2
+    else
+        echo "no free display from :$first to :$last where Xvfb starts" >&2
+    fi
+    return 1
+}
+
+vs_try_display() {   # number
+    local n=$1 pid
+    # In a session of its own, so that Ctrl+C in the terminal does not end
+    # the display under the game; without the lock, which is not its business.
+    setsid Xvfb ":$n" -screen 0 "${vs_display_size}x24" -nolisten tcp >/dev/null 2>&1 9>&- &
+    pid=$!
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        # The display answers, and it is this Xvfb that answers (one that
+        # lost the number to another command's exits at once).
+        DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && sleep 0.2 &&
+                kill -0 "$pid" 2>/dev/null && {
+            vs_started+=("$pid")
+            export DISPLAY=":$n"
+            echo "== started the virtual display :$n ($vs_display_size)"
+            return 0
+        }
+        sleep 0.1
+    done
+    vs_end_process "$pid"
+    return 1
+}
+
+# Ends one process: politely, then after five seconds hard.
+vs_end_process() {
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null
+}
+
+vs_cleanup() {
+    if [ -n "$vs_prefix" ]; then
+        WINEPREFIX=$vs_prefix wineserver -k 2>/dev/null
+        WINEPREFIX=$vs_prefix wineserver -w 2>/dev/null
+    fi
+    local i
+    for ((i = ${#vs_started[@]} - 1; i >= 0; i--)); do
+        vs_end_process "${vs_started[$i]}"
+    done
+    wait 2>/dev/null
+    return 0
+}
