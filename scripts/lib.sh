@@ -23,6 +23,7 @@
 vs_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 vs_started=()
 vs_prefix=
+vs_owned_prefixes=()   # more prefixes this script owns, beside vs_prefix
 vs_display_size=1024x768
 
 # The prefix of the tests and of the Windows tree's ctest (scripts/wine-run);
@@ -99,10 +100,11 @@ vs_end_process() {
 }
 
 vs_cleanup() {
-    if [ -n "$vs_prefix" ]; then
-        WINEPREFIX=$vs_prefix wineserver -k 2>/dev/null
-        WINEPREFIX=$vs_prefix wineserver -w 2>/dev/null
-    fi
+    local p
+    for p in $vs_prefix "${vs_owned_prefixes[@]}"; do
+        WINEPREFIX=$p wineserver -k 2>/dev/null
+        WINEPREFIX=$p wineserver -w 2>/dev/null
+    done
     local i
     for ((i = ${#vs_started[@]} - 1; i >= 0; i--)); do
         vs_end_process "${vs_started[$i]}"

@@ -56,7 +56,9 @@ stop_started() {
 wine_started=0
 finish() {
     stop_started
-    [ "$wine_started" = 0 ] || timeout 30 wineserver -w
+    # Unless the test command keeps the server up for the whole run, wait
+    # until it has gone, so the next program does not meet it exiting.
+    [ "$wine_started" = 0 ] || [ -n "${VESSAR_WINE_SERVER_KEPT:-}" ] || timeout 30 wineserver -w
 }
 trap finish EXIT
 
