@@ -10,6 +10,7 @@
 # Usage: play_test.sh DIST_DIR PROBE_EXE SHOT_DIR
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$root/scripts/lib.sh"
 dist=$1 probe_exe=$2 shots=$3
 mkdir -p "$shots"
 rm -f "$shots"/step*.png
@@ -22,12 +23,9 @@ fail() {
     exit 1
 }
 
+# The game this test started, if it is still there, and its scratch folder.
 cleanup() {
-    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-        kill "$game_pid" 2>/dev/null
-        for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$game_pid" 2>/dev/null
-    fi
+    [ -n "$game_pid" ] && vs_end_process "$game_pid"
     [ -n "$work" ] && rm -rf "$work"
 }
 trap cleanup EXIT

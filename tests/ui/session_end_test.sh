@@ -8,18 +8,16 @@
 # Usage: session_end_test.sh DIST_DIR PROBE_EXE
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$root/scripts/lib.sh"
 dist=$1 probe_exe=$2
 game_pid=
 work=
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The game this test started, if it is still there, and its scratch folder.
 cleanup() {
-    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-        kill "$game_pid" 2>/dev/null
-        for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$game_pid" 2>/dev/null
-    fi
+    [ -n "$game_pid" ] && vs_end_process "$game_pid"
     [ -n "$work" ] && rm -rf "$work"
 }
 trap cleanup EXIT
