@@ -1,8 +1,9 @@
 // Little-endian output into a growing byte buffer, the way every part of a
-// help file is written.
+// help file and of the release zip is written, and the file it goes to.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,4 +33,24 @@ inline void PutText(Bytes& b, const std::string& s)
 {
     b.insert(b.end(), s.begin(), s.end());
     b.push_back(0);
+}
+
+// Writes the whole file beside its place and renames it there, so that a
+// failed write never leaves a half file under the real name. Says what
+// failed on stderr.
+inline bool WriteBytesFile(const char* szPath, const Bytes& data)
+{
+    std::string tmp = std::string(szPath) + ".tmp";
+    FILE* f = fopen(tmp.c_str(), "wb");
+    if (!f) {
+        perror(tmp.c_str());
+        return false;
+    }
+    bool bOk = fwrite(data.data(), 1, data.size(), f) == data.size();
+    bOk = fclose(f) == 0 && bOk;
+    if (bOk && rename(tmp.c_str(), szPath) == 0)
+        return true;
+    perror(szPath);
+    remove(tmp.c_str());
+    return false;
 }

@@ -4,26 +4,10 @@
 // An output is replaced only when all went well.
 #include <cstdio>
 
+#include "tools/hlpc/bytes.h"
 #include "tools/hlpc/hlpfile.h"
 #include "tools/hlpc/htmlfile.h"
 #include "tools/hlpc/source.h"
-
-static bool WriteFile(const char* szPath, const std::vector<uint8_t>& file)
-{
-    std::string tmp = std::string(szPath) + ".tmp";
-    FILE* f = fopen(tmp.c_str(), "wb");
-    if (!f) {
-        perror(tmp.c_str());
-        return false;
-    }
-    bool bOk = fwrite(file.data(), 1, file.size(), f) == file.size();
-    bOk = fclose(f) == 0 && bOk;
-    if (bOk && rename(tmp.c_str(), szPath) == 0)
-        return true;
-    perror(szPath);
-    remove(tmp.c_str());
-    return false;
-}
 
 int main(int argc, char** argv)
 {
@@ -35,7 +19,7 @@ int main(int argc, char** argv)
     std::vector<uint8_t> file;
     if (!ReadHelpSource(argv[1], help) || !BuildHelpFile(help, file))
         return 1;
-    if (!WriteFile(argv[2], file))
+    if (!WriteBytesFile(argv[2], file))
         return 1;
-    return argc == 4 && !WriteFile(argv[3], BuildHtmlPage(help)) ? 1 : 0;
+    return argc == 4 && !WriteBytesFile(argv[3], BuildHtmlPage(help)) ? 1 : 0;
 }

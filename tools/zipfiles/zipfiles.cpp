@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tools/hlpc/bytes.h"
 
-typedef std::vector<uint8_t> Bytes;
+namespace {
 
 struct Entry {
     std::string name;
@@ -22,18 +22,6 @@ struct Entry {
     uint32_t nSize;
     uint32_t nOffset;
 };
-
-void Put16(Bytes& b, unsigned v)
-{
-    b.push_back((uint8_t)v);
-    b.push_back((uint8_t)(v >> 8));
-}
-
-void Put32(Bytes& b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 
 uint32_t Crc32(const Bytes& data)
 {
@@ -141,23 +129,6 @@ bool AddFile(Bytes& zip, std::vector<Entry>& entries, const std::string& folder,
     return true;
 }
 
-bool WriteFile(const char* szPath, const Bytes& data)
-{
-    std::string tmp = std::string(szPath) + ".tmp";
-    FILE* f = fopen(tmp.c_str(), "wb");
-    if (!f) {
-        perror(tmp.c_str());
-        return false;
-    }
-    bool bOk = fwrite(data.data(), 1, data.size(), f) == data.size();
-    bOk = fclose(f) == 0 && bOk;
-    if (bOk && rename(tmp.c_str(), szPath) == 0)
-        return true;
-    perror(szPath);
-    remove(tmp.c_str());
-    return false;
-}
-
 }   // namespace
 
 int main(int argc, char** argv)
@@ -177,5 +148,5 @@ int main(int argc, char** argv)
         if (!AddFile(zip, entries, argv[2], argv[i], nDate))
             return 1;
     PutCentralDirectory(zip, entries, nDate);
-    return WriteFile(argv[1], zip) ? 0 : 1;
+    return WriteBytesFile(argv[1], zip) ? 0 : 1;
 }
