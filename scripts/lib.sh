@@ -15,6 +15,10 @@
 #   vs_started+=(PID)           a process of this script's, ended by vs_cleanup
 #   vs_cleanup                  ends what the script started, Wine before the
 #                               display; call it from the script's EXIT trap
+#   vs_build_preset CONF BUILD LOG [ARGS...]
+#                               configures with preset CONF (and ARGS), builds
+#                               preset BUILD, the output into LOG: shown as it
+#                               comes when vs_verbose=1, else only on failure
 #
 # A script ends only what it started: the processes in vs_started and the
 # Wine server of the prefix it owns, never another command's game, display
@@ -29,6 +33,29 @@ vs_display_size=1024x768
 # The prefix of the tests and of the Windows tree's ctest (scripts/wine-run);
 # playing and the benchmarks have their own.
 vs_test_prefix=$vs_root/build/wine-prefix
+
+vs_verbose=0
+
+vs_build_preset() {
+    local configure=$1 preset=$2 log=$3 status
+    shift 3
+    mkdir -p "$(dirname "$log")" || return 1
+    if [ "$vs_verbose" -eq 1 ]; then
+        vs_configure_and_build "$configure" "$preset" "$@" 2>&1 | tee "$log"
+        return "${PIPESTATUS[0]}"
+    fi
+    vs_configure_and_build "$configure" "$preset" "$@" >"$log" 2>&1
+    status=$?
+    [ "$status" -eq 0 ] || cat "$log"
+    return "$status"
+}
+
+vs_configure_and_build() {   # configure preset, build preset, configure arguments...
+    local configure=$1 preset=$2
+    shift 2
+    (cd "$vs_root" && cmake --preset "$configure" "$@" &&
+        cmake --build --preset "$preset" -j "$(nproc 2>/dev/null || echo 2)" -- --no-print-directory)
+}
 
 vs_sudo() {
     SUDO=""
