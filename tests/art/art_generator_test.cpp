@@ -1,6 +1,7 @@
 // cardart itself: it redraws the committed files byte for byte and the
 // contact sheet pixel for pixel, the sheet is a well-formed PNG that shows
-// the committed cards, and cardart fails cleanly.
+// the committed cards, and cardart fails cleanly, keeping what it could not
+// replace.
 #include "tests/art/bmp_reader.h"
 #include "tests/art/png_reader.h"
 #include "tests/common/scratch_folder.h"
@@ -10,6 +11,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +129,24 @@ TEST(ArtGenerator, FailsWithAMessageOnBadArgumentsOrAnUnwritableFolder)
     ScratchFolder dir("cardart-test-");
     ASSERT_FALSE(dir.Path().empty());
     EXPECT_EQ(RunCommand("'" + kCardart + "' '" + dir.Path() + "' /dev/null/sheet.png"), 1);
+}
+
+// Each file is written beside its place and renamed there: when the new
+// file cannot be written (here its temporary name is taken by a folder),
+// the old one stays as it was and cardart says it failed.
+TEST(ArtGenerator, AFileThatCannotBeWrittenKeepsItsOldContents)
+{
+    ScratchFolder dir("cardart-test-");
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string icon = dir.Path() + "/vessar.ico";
+    ASSERT_EQ(RunCommand("'" + kCardart + "' '" + dir.Path() + "'"), 0);
+    FILE* f = fopen(icon.c_str(), "wb");
+    ASSERT_TRUE(f != NULL);
+    fputs("the old icon", f);
+    fclose(f);
+    ASSERT_EQ(mkdir((icon + ".tmp").c_str(), 0777), 0);
+    EXPECT_EQ(RunCommand("'" + kCardart + "' '" + dir.Path() + "'"), 1);
+    EXPECT_EQ(FileBytes(icon), "the old icon");
 }
 
 }   // namespace
