@@ -5,7 +5,7 @@
 include(ExternalProject)
 set(host_dir ${CMAKE_BINARY_DIR}/host-tools)
 set(VESSAR_HLPC ${host_dir}/hlpc/hlpc)
-set(VESSAR_ZIPFILES ${host_dir}/zipfiles)
+set(VESSAR_ZIPFILES ${host_dir}/zipfiles/zipfiles)
 ExternalProject_Add(host_tools
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/host-tools
     BINARY_DIR ${host_dir}

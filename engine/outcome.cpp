@@ -17,6 +17,12 @@ void CountNewGame(STATISTICS &stats)
     if (AddWrapped(stats.nWins, stats.nLosses) != stats.nGames)
         stats.nLosses = AddWrapped(stats.nLosses, 1);
     stats.nGames = AddWrapped(stats.nGames, 1);
+    // The game count stays in the range of a 16-bit word, as the game has
+    // always kept it, so a statistics file carried over from an earlier
+    // copy counts on as it did there: past 65,535 it starts again from 0.
+    // A negative count from the file is above that range read unsigned and
+    // restarts too. Wins and losses go on, so from then on they no longer
+    // add up to the games and every New game also counts one more loss.
     if ((uint32_t)stats.nGames > 0xFFFF)
         stats.nGames = 0;
 }
@@ -50,16 +56,18 @@ void RecordOutcome(STATISTICS &stats, int bWin)
         stats.nLosses = AddWrapped(stats.nLosses, 1);
 }
 
-void ComposeResultText(int bWin, const char names[5][16], const int32_t totals[5])
+void ComposeResultText(int bWin, const char names[5][NAME_SIZE], const int32_t totals[5])
 {
     const char *sentence =
         bWin ? "Как ни странно, но Вы выиграли !" : "Мы сожалеем, но Вы проиграли игру !";
-    // %.15s: a name buffer that lost its NUL still cannot run past its 16 bytes.
+    // At most NAME_SIZE - 1 bytes of each: a name buffer that lost its NUL
+    // still cannot run past its end.
+    const int n = NAME_SIZE - 1;
     snprintf(szStatistics, sizeof szStatistics,
-             "\n%s\n\n\t%.15s\t%d\t\n\n\t%.15s\t%d\t\n\n\t%.15s\t%d\t\n\n\t%.15s\t%d\t\n\n"
+             "\n%s\n\n\t%.*s\t%d\t\n\n\t%.*s\t%d\t\n\n\t%.*s\t%d\t\n\n\t%.*s\t%d\t\n\n"
              "\tРискнете еще один раз ?\t\n",
-             sentence, names[1], (int)totals[1], names[2], (int)totals[2], names[3], (int)totals[3],
-             names[4], (int)totals[4]);
+             sentence, n, names[1], (int)totals[1], n, names[2], (int)totals[2], n, names[3],
+             (int)totals[3], n, names[4], (int)totals[4]);
 }
 
 void ComposeStatisticsText(const STATISTICS &stats)

@@ -10,8 +10,9 @@
 #include "storage/replace_file.h"
 #include "storage/settings.h"
 
-#define OPEN_ATTEMPTS 10   // about half a second for a file held open elsewhere
-#define TEMP_ATTEMPTS 16   // names tried for the new file before giving up
+#define OPEN_ATTEMPTS    10   // about half a second for a file held open elsewhere
+#define TEMP_ATTEMPTS    16   // names tried for the new file before giving up
+#define NUMBER_TEXT_SIZE 11   // "-2147483648", the longest number in the file
 
 const SETTINGS DefaultSettings = { { "", "Гурвон", "Мелитак", "Тарвиль", "Игрок" }, 1 };
 
@@ -118,10 +119,11 @@ int LoadSettings(SETTINGS &settings, STATISTICS &stats)
 static int FormatSettings(char *text, size_t size, const SETTINGS &settings,
                           const STATISTICS &stats)
 {
-    const char(*n)[NAME_SIZE] = settings.szNames;
-    return snprintf(text, size, "%.15s\r\n%.15s\r\n%.15s\r\n%.15s\r\n%d\r\n%d\r\n%d\r\n%d", n[1],
-                    n[2], n[3], n[4], (int)settings.nCloak, (int)stats.nGames, (int)stats.nWins,
-                    (int)stats.nLosses);
+    const char(*s)[NAME_SIZE] = settings.szNames;
+    const int n = NAME_SIZE - 1;   // a name that lost its NUL stops at its buffer's end
+    return snprintf(text, size, "%.*s\r\n%.*s\r\n%.*s\r\n%.*s\r\n%d\r\n%d\r\n%d\r\n%d", n, s[1], n,
+                    s[2], n, s[3], n, s[4], (int)settings.nCloak, (int)stats.nGames,
+                    (int)stats.nWins, (int)stats.nLosses);
 }
 
 // The new file under a name no other save uses, in the same folder so the
@@ -144,7 +146,8 @@ static FILE *CreateTempFile(char *name, size_t size)
 // and of two programs saving at once the later replace leaves its whole file.
 bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats)
 {
-    char text[4 * (NAME_SIZE + 2) + 4 * 16];
+    // Four names and four numbers (at most "-2147483648"), each with its CR LF.
+    char text[4 * (NAME_SIZE + 2) + 4 * (NUMBER_TEXT_SIZE + 2)];
     int length = FormatSettings(text, sizeof text, settings, stats);
     if (length < 0 || (size_t)length >= sizeof text)
         return false;

@@ -4,9 +4,8 @@
 #define VESSAR_SETTINGS_H
 
 #include <stdint.h>
-#include "engine/outcome.h"
+#include "engine/outcome.h"   // STATISTICS, NAME_SIZE
 
-#define NAME_SIZE     16   // 15 characters and the NUL
 #define SETTINGS_FILE "vessar.ini"
 
 typedef struct tagSETTINGS {

@@ -1,6 +1,9 @@
-// cardart itself: it redraws the committed files byte for byte, its
-// contact sheet is a well-formed PNG, and it fails cleanly.
+// cardart itself: it redraws the committed files byte for byte and the
+// contact sheet pixel for pixel, the sheet is a well-formed PNG that shows
+// the committed cards, and cardart fails cleanly, keeping what it could not
+// replace.
 #include "tests/art/bmp_reader.h"
+#include "tests/art/png_reader.h"
 #include "tests/common/scratch_folder.h"
 #include "tests/common/test_files.h"
 
@@ -8,6 +11,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,60 +44,81 @@ std::vector<std::string> ArtFiles()
     return v;
 }
 
+// The sheet's compressed bytes are zlib's choice and may change with its
+// version; its pixels may not.
 TEST(ArtGenerator, RedrawsTheCommittedFilesByteForByte)
 {
     ScratchFolder dir("cardart-test-");
     ASSERT_FALSE(dir.Path().empty());
     ASSERT_EQ(RunCommand("'" + kCardart + "' '" + dir.Path() + "' '" + dir.Path() + "/sheet.png'"),
               0);
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (const std::string& f : ArtFiles())
-        pairs.push_back({ kSource + "/res/" + f, dir.Path() + "/" + f });
-    pairs.push_back({ kSource + "/docs/contact-sheet.png", dir.Path() + "/sheet.png" });
-    for (auto& p : pairs) {
+    for (const std::string& f : ArtFiles()) {
         Bytes committed, drawn;
-        ASSERT_TRUE(ReadFileBytes(p.first, &committed)) << p.first;
-        ASSERT_TRUE(ReadFileBytes(p.second, &drawn)) << p.second;
+        ASSERT_TRUE(ReadFileBytes(kSource + "/res/" + f, &committed)) << f;
+        ASSERT_TRUE(ReadFileBytes(dir.Path() + "/" + f, &drawn)) << f;
         EXPECT_TRUE(committed == drawn)
-            << p.first << " differs from what cardart draws now; run the cardart-update target";
+            << "res/" << f << " differs from what cardart draws now; run the cardart-update target";
     }
-}
-
-unsigned long Crc(const unsigned char* p, size_t n)
-{
-    unsigned long c = 0xFFFFFFFFul;
-    for (size_t i = 0; i < n; i++) {
-        c ^= p[i];
-        for (int k = 0; k < 8; k++)
-            c = c & 1 ? (c >> 1) ^ 0xEDB88320ul : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFul;
+    Bytes committed, drawn;
+    ASSERT_TRUE(ReadFileBytes(kSource + "/docs/contact-sheet.png", &committed));
+    ASSERT_TRUE(ReadFileBytes(dir.Path() + "/sheet.png", &drawn));
+    Png old, now;
+    ASSERT_EQ(ParsePng(committed, &old), "");
+    ASSERT_EQ(ParsePng(drawn, &now), "");
+    EXPECT_EQ(old.width, now.width);
+    EXPECT_EQ(old.height, now.height);
+    EXPECT_TRUE(old.pixels == now.pixels)
+        << "docs/contact-sheet.png differs from what cardart draws now; run the cardart-update "
+           "target";
 }
 
 TEST(ArtGenerator, TheContactSheetIsAWellFormedPng)
 {
     Bytes f;
     ASSERT_TRUE(ReadFileBytes(kSource + "/docs/contact-sheet.png", &f));
-    const unsigned char signature[8] = { 137, 'P', 'N', 'G', 13, 10, 26, 10 };
-    ASSERT_GT(f.size(), 8u);
-    ASSERT_TRUE(std::equal(signature, signature + 8, f.begin()));
-    std::vector<std::string> types;
-    size_t at = 8;
-    while (at + 12 <= f.size()) {
-        size_t n = Be32(f, at);
-        ASSERT_LE(at + 12 + n, f.size());
-        types.push_back(std::string(f.begin() + at + 4, f.begin() + at + 8));
-        EXPECT_EQ(Crc(&f[at + 4], n + 4), Be32(f, at + 8 + n)) << "chunk " << types.back();
-        if (types.size() == 1) {
-            EXPECT_GE(Be32(f, at + 8), 900u) << "width";
-            EXPECT_GE(Be32(f, at + 12), 600u) << "height";
-        }
-        at += 12 + n;
+    Png png;
+    ASSERT_EQ(ParsePng(f, &png), "");
+    EXPECT_GE(png.width, 900);
+    EXPECT_GE(png.height, 600);
+    EXPECT_EQ(png.chunks, std::vector<std::string>({ "IHDR", "PLTE", "IDAT", "IEND" }));
+}
+
+// Each face and back lies on the sheet at its place in the grid, in the
+// colours of its committed file.
+TEST(ArtGenerator, TheContactSheetShowsTheCommittedCards)
+{
+    Bytes f;
+    ASSERT_TRUE(ReadFileBytes(kSource + "/docs/contact-sheet.png", &f));
+    Png sheet;
+    ASSERT_EQ(ParsePng(f, &sheet), "");
+    struct Place {
+        std::string file;
+        int x, y;
+    };
+    std::vector<Place> places;
+    for (int suit = 1; suit <= 4; suit++)
+        for (int rank = 1; rank <= 9; rank++)
+            places.push_back({ "cards/" + std::to_string(suit * 1000 + rank) + ".bmp",
+                               12 + 79 * (rank - 1), 12 + 106 * (suit - 1) });
+    for (int n = 1; n <= 12; n++) {
+        char name[32];
+        snprintf(name, sizeof name, "cards/back%02d.bmp", n);
+        places.push_back({ name, 12 + 79 * (n - 1), 12 + 106 * 4 });
     }
-    EXPECT_EQ(at, f.size());
-    ASSERT_GE(types.size(), 4u);
-    EXPECT_EQ(types.front(), "IHDR");
-    EXPECT_EQ(types.back(), "IEND");
+    for (const Place& p : places) {
+        Bytes file;
+        Bmp bmp;
+        ASSERT_TRUE(ReadFileBytes(kSource + "/res/" + p.file, &file)) << p.file;
+        ASSERT_EQ(ParseBmp(file, &bmp), "") << p.file;
+        ASSERT_LE(p.x + bmp.width, sheet.width) << p.file;
+        ASSERT_LE(p.y + bmp.height, sheet.height) << p.file;
+        int wrong = 0;
+        for (int y = 0; y < bmp.height; y++)
+            for (int x = 0; x < bmp.width; x++)
+                if (!(sheet.At(p.x + x, p.y + y) == bmp.ColourAt(x, y)))
+                    wrong++;
+        EXPECT_EQ(wrong, 0) << p.file << " is not on the sheet at (" << p.x << ", " << p.y << ")";
+    }
 }
 
 TEST(ArtGenerator, FailsWithAMessageOnBadArgumentsOrAnUnwritableFolder)
@@ -104,6 +129,24 @@ TEST(ArtGenerator, FailsWithAMessageOnBadArgumentsOrAnUnwritableFolder)
     ScratchFolder dir("cardart-test-");
     ASSERT_FALSE(dir.Path().empty());
     EXPECT_EQ(RunCommand("'" + kCardart + "' '" + dir.Path() + "' /dev/null/sheet.png"), 1);
+}
+
+// Each file is written beside its place and renamed there: when the new
+// file cannot be written (here its temporary name is taken by a folder),
+// the old one stays as it was and cardart says it failed.
+TEST(ArtGenerator, AFileThatCannotBeWrittenKeepsItsOldContents)
+{
+    ScratchFolder dir("cardart-test-");
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string icon = dir.Path() + "/vessar.ico";
+    ASSERT_EQ(RunCommand("'" + kCardart + "' '" + dir.Path() + "'"), 0);
+    FILE* f = fopen(icon.c_str(), "wb");
+    ASSERT_TRUE(f != NULL);
+    fputs("the old icon", f);
+    fclose(f);
+    ASSERT_EQ(mkdir((icon + ".tmp").c_str(), 0777), 0);
+    EXPECT_EQ(RunCommand("'" + kCardart + "' '" + dir.Path() + "'"), 1);
+    EXPECT_EQ(FileBytes(icon), "the old icon");
 }
 
 }   // namespace

@@ -94,7 +94,7 @@ TEST(Statistics, OneResultPerGameThroughTheCommandSequence)
 
 TEST(ComposeResultText, ExactBytesForAWin)
 {
-    const char names[5][16] = { "", "\xC3\xF3\xF0", "", "Bob", "\xC8\xE3\xF0\xEE\xEA" };
+    const char names[5][NAME_SIZE] = { "", "\xC3\xF3\xF0", "", "Bob", "\xC8\xE3\xF0\xEE\xEA" };
     const int32_t totals[5] = { 0, 19, 21, -3, 20 };
     ComposeResultText(1, names, totals);
     std::string expected = ToCp1251(u8"\nКак ни странно, но Вы выиграли !\n"
@@ -108,7 +108,7 @@ TEST(ComposeResultText, ExactBytesForAWin)
 
 TEST(ComposeResultText, LossSentenceAndLongestNamesFit)
 {
-    char names[5][16];
+    char names[5][NAME_SIZE];
     for (int seat = 1; seat <= 4; seat++) {
         memset(names[seat], 'A' + seat, 15);
         names[seat][15] = '\0';
@@ -127,7 +127,7 @@ TEST(ComposeResultText, LossSentenceAndLongestNamesFit)
 
 TEST(ComposeResultText, NameWithoutTerminatorStaysInsideItsBuffer)
 {
-    char names[5][16];
+    char names[5][NAME_SIZE];
     memset(names, 'X', sizeof names);   // no NUL anywhere
     const int32_t totals[5] = { 0, 1, 2, 3, 4 };
     ComposeResultText(1, names, totals);

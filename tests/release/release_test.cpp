@@ -338,7 +338,7 @@ unsigned DosDate(const char* sz)
     return (y - 1980) << 9 | m << 5 | d;
 }
 
-TEST(ReleaseZip, OneFolderTheShippedFilesInOrderDatedTheReleaseDate)
+TEST(ReleaseZip, OneFolderTheShippedFilesDeflatedInOrderDatedTheReleaseDate)
 {
     std::string zip = ReadBytes(WinPath(VESSAR_ZIP));
     ASSERT_GT(zip.size(), 22u);
@@ -354,6 +354,10 @@ TEST(ReleaseZip, OneFolderTheShippedFilesInOrderDatedTheReleaseDate)
         std::string data = ReadBytes(DistFile(aShipped[i]));
         unsigned nName = Get16(zip, at + 28);
         EXPECT_EQ(zip.substr(at + 46, nName), std::string(VESSAR_TOP "/") + aShipped[i]);
+        EXPECT_EQ(Get16(zip, at + 4), 20u) << "made by: MS-DOS attributes, zip 2.0";
+        EXPECT_EQ(Get16(zip, at + 10), 8u) << "method: Deflate";
+        EXPECT_LT(Get32(zip, at + 20), data.size()) << "deflated size";
+        EXPECT_EQ(Get32(zip, at + 38), 0u) << "external attributes";
         EXPECT_EQ(Get16(zip, at + 12), 0u) << "time of day";
         EXPECT_EQ(Get16(zip, at + 14), DosDate(VESSAR_RELEASE_DATE));
         EXPECT_EQ(Get32(zip, at + 16), Crc32(data));
@@ -363,6 +367,8 @@ TEST(ReleaseZip, OneFolderTheShippedFilesInOrderDatedTheReleaseDate)
         size_t nLocal = Get32(zip, at + 42);
         EXPECT_EQ(Get32(zip, nLocal), 0x04034B50u);
         EXPECT_EQ(Get32(zip, nLocal + 14), Crc32(data));
+        EXPECT_EQ(Get16(zip, nLocal + 8), 8u) << "method in the local header";
+        EXPECT_EQ(Get32(zip, nLocal + 18), Get32(zip, at + 20)) << "deflated size, local header";
         EXPECT_EQ(Get16(zip, nLocal + 28), 0u) << "extra fields in the local header";
         EXPECT_EQ(zip.substr(nLocal + 30, nName), zip.substr(at + 46, nName));
         at += 46 + nName + Get16(zip, at + 30) + Get16(zip, at + 32);

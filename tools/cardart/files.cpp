@@ -2,34 +2,16 @@
 
 #include <stdio.h>
 
-#include "tools/cardart/bytes.h"
-#include "tools/cardart/deflate.h"
+#include <zlib.h>
 
-static bool SaveBytes(const char* path, const Bytes* b)
-{
-    if (b->overflow) {
-        fprintf(stderr, "cardart: %s does not fit its buffer\n", path);
-        return false;
-    }
-    FILE* f = fopen(path, "wb");
-    if (!f) {
-        fprintf(stderr, "cardart: cannot write %s\n", path);
-        return false;
-    }
-    bool ok = fwrite(b->data, 1, b->size, f) == (size_t)b->size;
-    if (fclose(f) != 0)
-        ok = false;
-    if (!ok)
-        fprintf(stderr, "cardart: error writing %s\n", path);
-    return ok;
-}
+#include "tools/common/write_file.h"
 
 static long RowBytes(int w, int bits)
 {
     return ((long)w * bits + 31) / 32 * 4;
 }
 
-static void PutInfoHeader(Bytes* b, int w, int h, int bits, long imageSize, int colours)
+static void PutInfoHeader(Bytes& b, int w, int h, int bits, long imageSize, int colours)
 {
     Put32(b, 40);
     Put32(b, w);
@@ -44,7 +26,7 @@ static void PutInfoHeader(Bytes* b, int w, int h, int bits, long imageSize, int 
     Put32(b, 0);
 }
 
-static void PutRgbQuad(Bytes* b, Rgb c)
+static void PutRgbQuad(Bytes& b, Rgb c)
 {
     Put8(b, c.b);
     Put8(b, c.g);
@@ -53,7 +35,7 @@ static void PutRgbQuad(Bytes* b, Rgb c)
 }
 
 // Rows go bottom-up, each padded to four bytes.
-static void PutPixels(Bytes* b, const Canvas* c, int bits)
+static void PutPixels(Bytes& b, const Canvas* c, int bits)
 {
     for (int y = c->h - 1; y >= 0; y--) {
         unsigned acc = 0;
@@ -77,21 +59,20 @@ static void PutPixels(Bytes* b, const Canvas* c, int bits)
 
 static bool WriteBmp(const char* path, const Canvas* c, int bits, const Rgb* palette)
 {
-    static unsigned char buf[kMaxSide * kMaxSide + 1024];
-    Bytes b = Buffer(buf, sizeof buf);
+    Bytes b;
     int colours = 1 << bits;
     long image = RowBytes(c->w, bits) * c->h;
     long offset = 14 + 40 + 4L * colours;
-    Put8(&b, 'B');
-    Put8(&b, 'M');
-    Put32(&b, offset + image);
-    Put32(&b, 0);
-    Put32(&b, offset);
-    PutInfoHeader(&b, c->w, c->h, bits, image, colours);
+    Put8(b, 'B');
+    Put8(b, 'M');
+    Put32(b, offset + image);
+    Put32(b, 0);
+    Put32(b, offset);
+    PutInfoHeader(b, c->w, c->h, bits, image, colours);
     for (int i = 0; i < colours; i++)
-        PutRgbQuad(&b, palette[i]);
-    PutPixels(&b, c, bits);
-    return SaveBytes(path, &b);
+        PutRgbQuad(b, palette[i]);
+    PutPixels(b, c, bits);
+    return WriteBytesFile(path, b);
 }
 
 // Ink is colour 0 and white colour 1, so a black card's palette is exactly
@@ -107,7 +88,7 @@ bool WriteBmp4(const char* path, const Canvas* c)
     return WriteBmp(path, c, 4, kPalette);
 }
 
-static void PutMask(Bytes* b, const Mask* m)
+static void PutMask(Bytes& b, const Mask* m)
 {
     Canvas inverse;
     Clear(&inverse, m->w, m->h, BLACK);
@@ -119,7 +100,7 @@ static void PutMask(Bytes* b, const Mask* m)
 }
 
 // Transparent pixels are black in the colour image, as Windows expects.
-static void PutIconImage(Bytes* b, const Canvas* c, const Mask* m)
+static void PutIconImage(Bytes& b, const Canvas* c, const Mask* m)
 {
     Canvas colour = *c;
     for (int y = 0; y < m->h; y++)
@@ -139,7 +120,7 @@ static long IconImageSize(const Canvas* c)
     return 40 + 64 + (RowBytes(c->w, 4) + RowBytes(c->w, 1)) * c->h;
 }
 
-static void PutIconEntry(Bytes* b, const Canvas* c, long offset)
+static void PutIconEntry(Bytes& b, const Canvas* c, long offset)
 {
     Put8(b, c->w);
     Put8(b, c->h);
@@ -154,40 +135,26 @@ static void PutIconEntry(Bytes* b, const Canvas* c, long offset)
 bool WriteIcon(const char* path, const Canvas* big, const Mask* bigMask, const Canvas* small,
                const Mask* smallMask)
 {
-    static unsigned char buf[8192];
-    Bytes b = Buffer(buf, sizeof buf);
-    Put16(&b, 0);
-    Put16(&b, 1);
-    Put16(&b, 2);
-    PutIconEntry(&b, big, 6 + 2 * 16);
-    PutIconEntry(&b, small, 6 + 2 * 16 + IconImageSize(big));
-    PutIconImage(&b, big, bigMask);
-    PutIconImage(&b, small, smallMask);
-    return SaveBytes(path, &b);
+    Bytes b;
+    Put16(b, 0);
+    Put16(b, 1);
+    Put16(b, 2);
+    PutIconEntry(b, big, 6 + 2 * 16);
+    PutIconEntry(b, small, 6 + 2 * 16 + IconImageSize(big));
+    PutIconImage(b, big, bigMask);
+    PutIconImage(b, small, smallMask);
+    return WriteBytesFile(path, b);
 }
 
-// PNG: the checksums its chunks and its zlib stream need.
-static unsigned long Crc32(const unsigned char* p, long n, unsigned long crc)
+// A PNG chunk: its length, its type and data, and the CRC-32 of those two.
+static void PutChunk(Bytes& b, const char* type, const Bytes& data)
 {
-    crc = ~crc & 0xFFFFFFFFul;
-    for (long i = 0; i < n; i++) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; k++)
-            crc = (crc >> 1) ^ (0xEDB88320ul & (0ul - (crc & 1)));
-    }
-    return ~crc & 0xFFFFFFFFul;
-}
-
-static void PutChunk(Bytes* b, const char* type, const unsigned char* data, long n)
-{
-    PutBE32(b, n);
-    long start = b->size;
+    PutBE32(b, data.size());
+    size_t start = b.size();
     for (int i = 0; i < 4; i++)
         Put8(b, type[i]);
-    for (long i = 0; i < n; i++)
-        Put8(b, data[i]);
-    if (!b->overflow)
-        PutBE32(b, Crc32(b->data + start, n + 4, 0));
+    PutBytes(b, data);
+    PutBE32(b, crc32(crc32(0, Z_NULL, 0), b.data() + start, b.size() - start));
 }
 
 static int FindColour(Rgb* palette, int* count, Rgb c)
@@ -203,7 +170,7 @@ static int FindColour(Rgb* palette, int* count, Rgb c)
 
 // One filter byte (none) and one palette index per pixel, row by row;
 // false if the picture has more than 256 colours.
-static bool IndexPixels(const Picture* p, Bytes* raw, Rgb* palette, int* count)
+static bool IndexPixels(const Picture* p, Bytes& raw, Rgb* palette, int* count)
 {
     for (int y = 0; y < p->h; y++) {
         Put8(raw, 0);
@@ -217,48 +184,53 @@ static bool IndexPixels(const Picture* p, Bytes* raw, Rgb* palette, int* count)
     return true;
 }
 
+// zlib at its highest level, fixed so that the sheet comes out the same
+// on every run with the same zlib.
+static bool Compress(const Bytes& raw, Bytes& packed)
+{
+    uLongf n = compressBound(raw.size());
+    packed.resize(n);
+    if (compress2(packed.data(), &n, raw.data(), raw.size(), 9) != Z_OK)
+        return false;
+    packed.resize(n);
+    return true;
+}
+
 bool WritePng(const char* path, const Picture* p)
 {
-    // no code of the fixed tables is longer than 9 bits a byte
-    const long kRaw = (long)kSheetMaxH * (kSheetMaxW + 1);
-    static unsigned char rawBuf[kRaw];
-    static unsigned char packedBuf[kRaw / 8 * 9 + 1024];
-    static unsigned char file[kRaw / 8 * 9 + 4096];
     Rgb palette[256];
     int count = 0;
-    Bytes raw = Buffer(rawBuf, sizeof rawBuf);
-    if (!IndexPixels(p, &raw, palette, &count)) {
+    Bytes raw;
+    if (!IndexPixels(p, raw, palette, &count)) {
         fprintf(stderr, "cardart: the contact sheet has more than 256 colours\n");
         return false;
     }
-    Bytes packed = Buffer(packedBuf, sizeof packedBuf);
-    if (raw.overflow || !Deflate(raw.data, raw.size, &packed)) {
-        fprintf(stderr, "cardart: the contact sheet does not fit its buffers\n");
+    Bytes packed;
+    if (!Compress(raw, packed)) {
+        fprintf(stderr, "cardart: zlib cannot compress the contact sheet\n");
         return false;
     }
-    Bytes b = Buffer(file, sizeof file);
+    Bytes b;
     static const unsigned char signature[8] = { 137, 'P', 'N', 'G', 13, 10, 26, 10 };
     for (int i = 0; i < 8; i++)
-        Put8(&b, signature[i]);
-    unsigned char head[13];
-    Bytes h = Buffer(head, sizeof head);
-    PutBE32(&h, p->w);
-    PutBE32(&h, p->h);
-    Put8(&h, 8);
-    Put8(&h, 3);
-    Put8(&h, 0);
-    Put8(&h, 0);
-    Put8(&h, 0);   // 8-bit indices
-    PutChunk(&b, "IHDR", head, h.size);
-    unsigned char plte[768];
-    Bytes pal = Buffer(plte, sizeof plte);
+        Put8(b, signature[i]);
+    Bytes head;
+    PutBE32(head, p->w);
+    PutBE32(head, p->h);
+    Put8(head, 8);
+    Put8(head, 3);   // 8-bit indices into the palette
+    Put8(head, 0);
+    Put8(head, 0);
+    Put8(head, 0);
+    PutChunk(b, "IHDR", head);
+    Bytes plte;
     for (int i = 0; i < count; i++) {
-        Put8(&pal, palette[i].r);
-        Put8(&pal, palette[i].g);
-        Put8(&pal, palette[i].b);
+        Put8(plte, palette[i].r);
+        Put8(plte, palette[i].g);
+        Put8(plte, palette[i].b);
     }
-    PutChunk(&b, "PLTE", plte, pal.size);
-    PutChunk(&b, "IDAT", packed.data, packed.size);
-    PutChunk(&b, "IEND", packed.data, 0);
-    return SaveBytes(path, &b);
+    PutChunk(b, "PLTE", plte);
+    PutChunk(b, "IDAT", packed);
+    PutChunk(b, "IEND", Bytes());
+    return WriteBytesFile(path, b);
 }

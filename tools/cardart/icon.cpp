@@ -18,9 +18,25 @@ static void DrawMiniCard(Canvas* c, Mask* transparent, int x0, int y0, int x1, i
         }
 }
 
-static const char* const kSmallHeart[] = { "##.##", "#####", "#####", ".###.", "..#..", 0 };
-static const char* const kSmallSpade[] = { "...#...", "..###..", ".#####.", "#######",
-                                           "...#...", "..###..", 0 };
+// clang-format off
+static const char* const kSmallHeart[] = {
+    "##.##",
+    "#####",
+    "#####",
+    ".###.",
+    "..#..",
+    0,
+};
+static const char* const kSmallSpade[] = {
+    "...#...",
+    "..###..",
+    ".#####.",
+    "#######",
+    "...#...",
+    "..###..",
+    0,
+};
+// clang-format on
 
 static void DrawIcon32(Canvas* c, Mask* transparent)
 {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/hlpc/bytes.h"
+#include "tools/common/bytes.h"
 #include "tools/hlpc/topic.h"
 
 namespace {

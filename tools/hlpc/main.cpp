@@ -4,7 +4,7 @@
 // An output is replaced only when all went well.
 #include <cstdio>
 
-#include "tools/hlpc/bytes.h"
+#include "tools/common/write_file.h"
 #include "tools/hlpc/hlpfile.h"
 #include "tools/hlpc/htmlfile.h"
 #include "tools/hlpc/source.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/hlpc/bytes.h"
+#include "tools/common/bytes.h"
 #include "tools/hlpc/hlpfile.h"
 
 namespace {

@@ -70,7 +70,7 @@ static int CmdButton(int id, int waitMs)
 
 // Before this thread has any window: a thread with one cannot change desktops.
 // The desktop may still be coming up: it is waited for as the window is.
-static BOOL UseDesktop(const char *szName, int waitMs)
+static BOOL UseDesktop(const char* szName, int waitMs)
 {
     HDESK hDesk;
     for (int waited = 0;; waited += 50) {
@@ -93,9 +93,9 @@ static BOOL UseDesktop(const char *szName, int waitMs)
     return TRUE;
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
-    const char *szDesktop = NULL;
+    const char* szDesktop = NULL;
     if (argc >= 3 && strcmp(argv[1], "-d") == 0) {
         szDesktop = argv[2];
         argc -= 2;

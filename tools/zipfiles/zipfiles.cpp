@@ -1,37 +1,54 @@
 // zipfiles: writes the release zip. Usage:
 //   zipfiles OUTPUT.zip FOLDER YYYY-MM-DD FILE...
-// Every FILE goes in as FOLDER/<its name>, in the order given, stored
-// (not compressed), dated YYYY-MM-DD 00:00 and with no other attribute, so
-// the zip's bytes depend on nothing but the files, the folder name and the
-// date. Zip tools that read the files' metadata from disk (CPack's ZIP,
-// cmake -E tar) also write the builder's user and group and each file's
-// inode change time, which no build can fix.
+// Every FILE goes in as FOLDER/<its name>, in the order given, deflated
+// by zlib at its highest level, dated YYYY-MM-DD 00:00 and with no other
+// attribute, so the zip's bytes depend on nothing but the files, the folder
+// name, the date and zlib's version. Zip tools that read the files' metadata
+// from disk (CPack's ZIP, cmake -E tar) also write the builder's user and
+// group and each file's inode change time, which no build can fix.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "tools/hlpc/bytes.h"
+#include <zlib.h>
+
+#include "tools/common/write_file.h"
 
 namespace {
+
+// Fixed, so that the same files always give the same zip.
+const int kLevel = 9;
 
 struct Entry {
     std::string name;
     uint32_t nCrc;
     uint32_t nSize;
+    uint32_t nPacked;
     uint32_t nOffset;
 };
 
 uint32_t Crc32(const Bytes& data)
 {
-    uint32_t nCrc = 0xFFFFFFFF;
-    for (uint8_t c : data) {
-        nCrc ^= c;
-        for (int k = 0; k < 8; k++)
-            nCrc = (nCrc >> 1) ^ (0xEDB88320 & (0 - (nCrc & 1)));
-    }
-    return ~nCrc;
+    return crc32(crc32(0, Z_NULL, 0), data.data(), data.size());
+}
+
+// The bare Deflate stream a zip entry holds (no zlib header or checksum).
+bool Deflate(const Bytes& data, Bytes& packed)
+{
+    z_stream z = {};
+    if (deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    packed.resize(deflateBound(&z, data.size()));
+    z.next_in = (Bytef*)data.data();
+    z.avail_in = data.size();
+    z.next_out = packed.data();
+    z.avail_out = packed.size();
+    bool bOk = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    return bOk;
 }
 
 bool ReadFile(const char* szPath, Bytes& data)
@@ -71,17 +88,17 @@ std::string BaseName(const char* szPath)
 }
 
 // The fields a local header and a central directory entry share: version
-// needed (1.0, stored), flags, method, time, date, CRC, both sizes and the
-// name's length.
+// needed (2.0, Deflate), flags (2: the highest level), method (8, Deflate),
+// time, date, CRC, both sizes and the name's length.
 void PutCommon(Bytes& b, const Entry& e, unsigned nDate)
 {
-    Put16(b, 10);
-    Put16(b, 0);
-    Put16(b, 0);
+    Put16(b, 20);
+    Put16(b, 2);
+    Put16(b, 8);
     Put16(b, 0);
     Put16(b, nDate);
     Put32(b, e.nCrc);
-    Put32(b, e.nSize);
+    Put32(b, e.nPacked);
     Put32(b, e.nSize);
     Put16(b, e.name.size());
 }
@@ -115,16 +132,20 @@ void PutCentralDirectory(Bytes& zip, const std::vector<Entry>& entries, unsigned
 bool AddFile(Bytes& zip, std::vector<Entry>& entries, const std::string& folder, const char* szPath,
              unsigned nDate)
 {
-    Bytes data;
+    Bytes data, packed;
     if (!ReadFile(szPath, data))
         return false;
+    if (!Deflate(data, packed)) {
+        fprintf(stderr, "zipfiles: zlib cannot deflate %s\n", szPath);
+        return false;
+    }
     Entry e = { folder + "/" + BaseName(szPath), Crc32(data), (uint32_t)data.size(),
-                (uint32_t)zip.size() };
+                (uint32_t)packed.size(), (uint32_t)zip.size() };
     Put32(zip, 0x04034B50);
     PutCommon(zip, e, nDate);
     Put16(zip, 0);   // extra field
     zip.insert(zip.end(), e.name.begin(), e.name.end());
-    zip.insert(zip.end(), data.begin(), data.end());
+    PutBytes(zip, packed);
     entries.push_back(e);
     return true;
 }
