@@ -131,6 +131,23 @@ void DrawHumanTotal(HDC hdc)
     SetBkMode(hdc, nOldMode);
 }
 
+// GDI turns the bytes of TextOutA and GetTextExtentPointA into letters with
+// the code page of the selected font's charset, not the program's: the DC's
+// default font on a Western system reads 1251 as accented Latin letters.
+// That font is kept where it is Cyrillic already (a Russian system), so the
+// table there stays as it always was; elsewhere the same face, height and
+// weight with the Cyrillic charset.
+HFONT CreateCyrillicFont(HDC hdc)
+{
+    if (GetTextCharset(hdc) == RUSSIAN_CHARSET)
+        return NULL;
+    LOGFONTW lf;
+    if (GetObjectW(GetCurrentObject(hdc, OBJ_FONT), sizeof lf, &lf) != (int)sizeof lf)
+        return NULL;
+    lf.lfCharSet = RUSSIAN_CHARSET;
+    return CreateFontIndirectW(&lf);
+}
+
 int DrawSkinPictures(HMODULE hSkinLib, HDC hdc)
 {
     for (int n = 1; n <= 3; n++) {
@@ -159,10 +176,16 @@ LRESULT PaintTable(HWND hwnd)
         // faces take them for their black and white. The text steps after
         // them put back every colour and mode they change.
         DrawHands(hdc);
+        HFONT hFont = CreateCyrillicFont(hdc);
+        HGDIOBJ hOldFont = hFont != NULL ? SelectObject(hdc, hFont) : NULL;
         DrawNames(hdc);
         if (TableState.bShowScores)
             DrawComputerTotals(hdc);
         DrawHumanTotal(hdc);
+        if (hFont != NULL) {
+            SelectObject(hdc, hOldFont);
+            DeleteObject(hFont);
+        }
         if (hSkin != NULL && !DrawSkinPictures(hSkin, hdc))
             bSkinMissing = 1;
     }
@@ -171,7 +194,7 @@ LRESULT PaintTable(HWND hwnd)
     // would uncover the table, which repaints and shows the box again.
     if (bSkinMissing && !bSkinReported) {
         bSkinReported = 1;
-        MessageBoxA(hwnd, szSkinMissing, szCaption, MB_ICONERROR);
+        TextMessageBox(hwnd, szSkinMissing, szCaption, MB_ICONERROR);
     }
     return 0;
 }

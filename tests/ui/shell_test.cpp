@@ -91,7 +91,9 @@ TEST_F(ShellTest, HelpPathIsTheCurrentDirectoryAndTheHelpFile)
 {
     UseSkin("skin_full.dll");
     CreateWindowNow();
-    EXPECT_EQ(std::string(szHelpPath), dir + "\\vessar.hlp");
+    WCHAR wdir[PATH_SIZE];
+    ASSERT_GT(MultiByteToWideChar(CP_ACP, 0, dir.c_str(), -1, wdir, PATH_SIZE), 0);
+    EXPECT_EQ(std::wstring(szHelpPath), std::wstring(wdir) + L"\\vessar.hlp");
 }
 
 TEST_F(ShellTest, StartUpReadsTheSettingsFile)
@@ -406,18 +408,18 @@ class PathTest : public ::testing::TestWithParam<PathCase> {};
 TEST_P(PathTest, BuildsOnlyPathsThatFit)
 {
     const PathCase &c = GetParam();
-    std::string dirName = "C:\\" + std::string(c.nDirLength - 3, 'd');
-    char out[PATH_SIZE];
-    memset(out, 'x', sizeof out);
-    int ok = BuildPathInDir(out, sizeof out, dirName.c_str(), "vessar.hlp");
+    std::wstring dirName = L"C:\\" + std::wstring(c.nDirLength - 3, L'd');
+    WCHAR out[PATH_SIZE];
+    wmemset(out, L'x', PATH_SIZE);
+    int ok = BuildPathInDir(out, PATH_SIZE, dirName.c_str(), L"vessar.hlp");
     EXPECT_EQ(ok != 0, c.bFits);
     if (c.bFits)
-        EXPECT_EQ(std::string(out), dirName + "\\vessar.hlp");
+        EXPECT_EQ(std::wstring(out), dirName + L"\\vessar.hlp");
     else
-        EXPECT_STREQ(out, "");
+        EXPECT_EQ(std::wstring(out), L"");
 }
 
-// 248 + 1 + 10 characters and the NUL are exactly 260 bytes.
+// 248 + 1 + 10 characters and the NUL are exactly 260 UTF-16 units.
 INSTANTIATE_TEST_SUITE_P(Lengths, PathTest,
                          ::testing::Values(PathCase{ 3, true }, PathCase{ 200, true },
                                            PathCase{ 248, true }, PathCase{ 249, false },
@@ -425,9 +427,9 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PathTest,
 
 TEST(PathRefusal, EmptyDirectoryGivesNoPath)
 {
-    char out[PATH_SIZE] = "junk";
-    EXPECT_EQ(BuildPathInDir(out, sizeof out, "", "player.dll"), 0);
-    EXPECT_STREQ(out, "");
+    WCHAR out[PATH_SIZE] = L"junk";
+    EXPECT_EQ(BuildPathInDir(out, PATH_SIZE, L"", L"player.dll"), 0);
+    EXPECT_EQ(std::wstring(out), L"");
     EXPECT_EQ(LoadSkinLibrary(out), (HMODULE)NULL);
 }
 
