@@ -153,14 +153,26 @@ static void UpdatePlayButtons(int bEnable)
     }
 }
 
+// The buttons' own font is the DC's default one: on a system that is not
+// Cyrillic it has no Cyrillic letters. Made once, it lives as long as the
+// program, like the class's brush; NULL where the default font will do.
+static HFONT hButtonFont;
+
 static void CreatePlayButtons(HWND hwnd)
 {
+    if (hButtonFont == NULL) {
+        HDC hdc = GetDC(hwnd);
+        hButtonFont = CreateCyrillicFont(hdc);
+        ReleaseDC(hwnd, hdc);
+    }
     for (int id = VS_TAKE; id <= VS_OPEN; id++) {
         WCHAR szText[TEXT_LINE_SIZE];
         TextToWide(PlayButton[id].szText, szText, TEXT_LINE_SIZE);
         hButton[id] =
             CreateWindowExW(0, L"button", szText, WS_CHILD | WS_VISIBLE, PlayButton[id].x,
                             PlayButton[id].y, 120, 30, hwnd, (HMENU)(INT_PTR)id, hInst, NULL);
+        if (hButtonFont != NULL)
+            SendMessageW(hButton[id], WM_SETFONT, (WPARAM)hButtonFont, FALSE);
     }
     UpdatePlayButtons(TRUE);
 }
