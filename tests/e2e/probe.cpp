@@ -321,8 +321,8 @@ static int CmdTable(int argc, char **argv)
 }
 
 // Draws each name as the table places it (the layout of the names), black
-// on the table green, in the DC's default font with the Cyrillic charset,
-// and compares that with the screenshot. One line per seat: "name S ok",
+// on the table green, from its UTF-16 letters in a Cyrillic font, and
+// compares that with the screenshot. One line per seat: "name S ok",
 // or "name S differs N" with the number of pixels that differ. The names
 // come from the UTF-16 command line: an 8-bit argv would hold them in the
 // code page of whatever locale this runs in.
@@ -345,8 +345,17 @@ static int CmdNames(void)
 
     HDC hdcScreen = GetDC(NULL);
     HDC hdcInfo = CreateCompatibleDC(hdcScreen);
+    // The default font where it is Cyrillic; elsewhere its raster face has
+    // no Cyrillic form here (Wine hands out the Western one under the
+    // Cyrillic charset): Tahoma at its height, width and weight.
     LOGFONTW lf;
+    TEXTMETRICW tm;
     GetObjectW(GetCurrentObject(hdcInfo, OBJ_FONT), sizeof lf, &lf);
+    GetTextMetricsW(hdcInfo, &tm);
+    if (GetTextCharset(hdcInfo) != RUSSIAN_CHARSET) {
+        lstrcpyW(lf.lfFaceName, L"Tahoma");
+        lf.lfWidth = tm.tmAveCharWidth;
+    }
     lf.lfCharSet = RUSSIAN_CHARSET;
     HFONT hFont = CreateFontIndirectW(&lf);
     HGDIOBJ hOldFont = SelectObject(hdcInfo, hFont);
