@@ -137,7 +137,6 @@ void DrawHumanTotal(HDC hdc)
 // That font is kept where it is Cyrillic already (a Russian system), so the
 // table there stays as it always was; elsewhere the same height, width and
 // weight with the Cyrillic charset, and the same face where it can be had.
-// The play buttons take the same font (shell.cpp).
 // A raster face such as the default System font is one file per charset,
 // and only the system's own is loaded: its Cyrillic form exists only on a
 // Cyrillic system (Wine even hands out the Western one under the Cyrillic
@@ -146,6 +145,7 @@ void DrawHumanTotal(HDC hdc)
 // which, at the System font's average width, keeps the texts about as wide
 // as they are on a Russian system: the human's line still fits the table.
 // Where it is missing the font mapper takes another face with Cyrillic.
+// The play buttons get the same font (shell.cpp).
 HFONT CreateCyrillicFont(HDC hdc)
 {
     if (GetTextCharset(hdc) == RUSSIAN_CHARSET)

@@ -32,11 +32,11 @@ TEST_F(ShellTest, WindowIsTheFixedTableWithThreeDisabledButtons)
 {
     UseSkin("skin_full.dll");
     CreateWindowNow();
-    char cls[32], caption[32];
+    char cls[32];
     GetClassNameA(hwnd, cls, sizeof cls);
-    GetWindowTextA(hwnd, caption, sizeof caption);
     EXPECT_STREQ(cls, "Vessarine");
-    EXPECT_EQ(std::string(caption), ToCp1251(u8"Вессарина"));
+    EXPECT_TRUE(IsWindowUnicode(hwnd)) << "texts reach the window as UTF-16";
+    EXPECT_EQ(WindowText(hwnd), ToCp1251(u8"Вессарина"));
 
     LONG style = GetWindowLongA(hwnd, GWL_STYLE);
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
@@ -65,9 +65,7 @@ TEST_F(ShellTest, WindowIsTheFixedTableWithThreeDisabledButtons)
         HWND h = GetDlgItem(hwnd, b.id);
         ASSERT_NE(h, (HWND)NULL);
         EXPECT_EQ(h, hButton[b.id]);
-        char text[64];
-        GetWindowTextA(h, text, sizeof text);
-        EXPECT_EQ(std::string(text), ToCp1251(b.text));
+        EXPECT_EQ(WindowText(h), ToCp1251(b.text));
         GetClassNameA(h, cls, sizeof cls);
         EXPECT_EQ(lstrcmpiA(cls, "Button"), 0);
         // WS_CHILD and WS_VISIBLE only (WS_DISABLED comes from EnableWindow).
