@@ -3,6 +3,7 @@
 #   vs_root                     the source tree (set on sourcing)
 #   vs_sudo                     sets SUDO to "" as root, else "sudo"
 #   vs_wine_env                 the environment every Wine command here runs in
+#                               (the locale ru_RU.UTF-8, or $VESSAR_LOCALE)
 #   vs_lock FILE                takes an exclusive lock on FILE (fd 9) for as
 #                               long as this script and what it starts live;
 #                               returns 1 at once if someone else holds it
@@ -62,11 +63,13 @@ vs_sudo() {
     [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 }
 
-# Wine takes its ANSI code page from the Unix locale: the game needs 1251.
+# Wine takes its ANSI code page from the Unix locale: the game is played and
+# tested in Russian (code page 1251); VESSAR_LOCALE names another locale for
+# the tests that run it as on a Windows of another language.
 vs_wine_env() {
     export WINEDEBUG="${WINEDEBUG:--all}"
     export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}"
-    export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+    export LANG="${VESSAR_LOCALE:-ru_RU.UTF-8}" LC_ALL="${VESSAR_LOCALE:-ru_RU.UTF-8}"
 }
 
 vs_lock() {

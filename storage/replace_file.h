@@ -10,6 +10,9 @@
 // The pause between two attempts at a file that another program holds open.
 void PauseBeforeRetry(void);
 
+// Opens name for reading in binary mode; NULL and errno set as fopen does.
+FILE *OpenFileForReading(const char *name);
+
 // Creates name for writing in binary mode, only if nothing of that name
 // exists yet; NULL if something does or it cannot be created.
 FILE *CreateNewFile(const char *name);
@@ -23,5 +26,8 @@ bool FlushFileToDisk(FILE *f);
 
 // Renames source over target in one step; false (and target untouched) on failure.
 bool ReplaceFileAtomic(const char *source, const char *target);
+
+// Deletes name; nothing happens if it is not there.
+void RemoveFile(const char *name);
 
 #endif

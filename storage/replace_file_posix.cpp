@@ -8,6 +8,11 @@ void PauseBeforeRetry(void)
     usleep(50 * 1000);
 }
 
+FILE *OpenFileForReading(const char *name)
+{
+    return fopen(name, "rb");
+}
+
 FILE *CreateNewFile(const char *name)
 {
     int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
@@ -32,4 +37,9 @@ bool FlushFileToDisk(FILE *f)
 bool ReplaceFileAtomic(const char *source, const char *target)
 {
     return rename(source, target) == 0;
+}
+
+void RemoveFile(const char *name)
+{
+    remove(name);
 }

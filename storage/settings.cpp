@@ -74,7 +74,7 @@ static bool ReadNumber(FILE *f, int32_t *value)
 static FILE *OpenSettingsFile(int *pnStatus)
 {
     for (int attempt = 1;; attempt++) {
-        FILE *f = fopen(SETTINGS_FILE, "rb");
+        FILE *f = OpenFileForReading(SETTINGS_FILE);
         if (f != NULL) {
             *pnStatus = SETTINGS_READ;
             return f;
@@ -161,6 +161,6 @@ bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats)
     bWritten = (fclose(f) == 0) && bWritten;
     if (bWritten && ReplaceFileAtomic(szTemp, SETTINGS_FILE))
         return true;
-    remove(szTemp);
+    RemoveFile(szTemp);
     return false;
 }

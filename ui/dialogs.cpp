@@ -81,13 +81,20 @@ INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPara
         CenterWindow(hDlg, GetParent(hDlg));
         for (int id = IDC_NAME4; id <= IDC_NAME3; id++)
             SendDlgItemMessageA(hDlg, id, EM_LIMITTEXT, NAME_SIZE - 1, 0);
-        for (int i = 0; i < 4; i++)
-            SetDlgItemTextA(hDlg, idNameEdit[i], Settings.szNames[nNameSeat[i]]);
+        for (int i = 0; i < 4; i++) {
+            WCHAR szName[NAME_SIZE];
+            TextToWide(Settings.szNames[nNameSeat[i]], szName, NAME_SIZE);
+            SetDlgItemTextW(hDlg, idNameEdit[i], szName);
+        }
         return TRUE;
     case WM_COMMAND:
         if (wParam == IDOK) {   // the whole wParam: see the top of the file
-            for (int i = 0; i < 4; i++)
-                GetDlgItemTextA(hDlg, idNameEdit[i], Settings.szNames[nNameSeat[i]], NAME_SIZE);
+            // The edits hold 15 characters, and each is one byte in 1251.
+            for (int i = 0; i < 4; i++) {
+                WCHAR szName[NAME_SIZE];
+                GetDlgItemTextW(hDlg, idNameEdit[i], szName, NAME_SIZE);
+                TextFromWide(szName, Settings.szNames[nNameSeat[i]], NAME_SIZE);
+            }
             EndDialog(hDlg, 0);
             return TRUE;
         }

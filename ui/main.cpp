@@ -7,10 +7,12 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     (void)lpCmdLine;
     HWND hwnd = CreateMainWindow(hInstance, nCmdShow);
     MSG msg;
-    while (GetMessageA(&msg, NULL, 0, 0)) {
-        if (!TranslateAcceleratorA(hwnd, hAccel, &msg)) {
+    // The W loop: a character typed into a dialog's edit reaches it as
+    // UTF-16, not squeezed through the system's ANSI code page.
+    while (GetMessageW(&msg, NULL, 0, 0)) {
+        if (!TranslateAcceleratorW(hwnd, hAccel, &msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
     return (int)msg.wParam;

@@ -131,6 +131,38 @@ void DrawHumanTotal(HDC hdc)
     SetBkMode(hdc, nOldMode);
 }
 
+// GDI turns the bytes of TextOutA and GetTextExtentPointA into letters with
+// the code page of the selected font's charset, not the program's: the DC's
+// default font on a Western system reads 1251 as accented Latin letters.
+// That font is kept where it is Cyrillic already (a Russian system), so the
+// table there stays as it always was; elsewhere the same height, width and
+// weight with the Cyrillic charset, and the same face where it can be had.
+// A raster face such as the default System font is one file per charset,
+// and only the system's own is loaded: its Cyrillic form exists only on a
+// Cyrillic system (Wine even hands out the Western one under the Cyrillic
+// charset, which draws "Ãóðâîí"). For a raster face the painter asks for
+// Tahoma, which every Windows since 2000 (and Wine) has with Cyrillic and
+// which, at the System font's average width, keeps the texts about as wide
+// as they are on a Russian system: the human's line still fits the table.
+// Where it is missing the font mapper takes another face with Cyrillic.
+// The play buttons get the same font (shell.cpp).
+HFONT CreateCyrillicFont(HDC hdc)
+{
+    if (GetTextCharset(hdc) == RUSSIAN_CHARSET)
+        return NULL;
+    LOGFONTW lf;
+    TEXTMETRICW tm;
+    if (GetObjectW(GetCurrentObject(hdc, OBJ_FONT), sizeof lf, &lf) != (int)sizeof lf ||
+        !GetTextMetricsW(hdc, &tm))
+        return NULL;
+    lf.lfCharSet = RUSSIAN_CHARSET;
+    if ((tm.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) == 0) {
+        lstrcpyW(lf.lfFaceName, L"Tahoma");
+        lf.lfWidth = tm.tmAveCharWidth;
+    }
+    return CreateFontIndirectW(&lf);
+}
+
 int DrawSkinPictures(HMODULE hSkinLib, HDC hdc)
 {
     for (int n = 1; n <= 3; n++) {
@@ -159,10 +191,16 @@ LRESULT PaintTable(HWND hwnd)
         // faces take them for their black and white. The text steps after
         // them put back every colour and mode they change.
         DrawHands(hdc);
+        HFONT hFont = CreateCyrillicFont(hdc);
+        HGDIOBJ hOldFont = hFont != NULL ? SelectObject(hdc, hFont) : NULL;
         DrawNames(hdc);
         if (TableState.bShowScores)
             DrawComputerTotals(hdc);
         DrawHumanTotal(hdc);
+        if (hFont != NULL) {
+            SelectObject(hdc, hOldFont);
+            DeleteObject(hFont);
+        }
         if (hSkin != NULL && !DrawSkinPictures(hSkin, hdc))
             bSkinMissing = 1;
     }
@@ -171,7 +209,7 @@ LRESULT PaintTable(HWND hwnd)
     // would uncover the table, which repaints and shows the box again.
     if (bSkinMissing && !bSkinReported) {
         bSkinReported = 1;
-        MessageBoxA(hwnd, szSkinMissing, szCaption, MB_ICONERROR);
+        TextMessageBox(hwnd, szSkinMissing, szCaption, MB_ICONERROR);
     }
     return 0;
 }

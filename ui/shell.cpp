@@ -2,6 +2,7 @@
 // start-up and exit work, the session end, the dispatch of the ten commands
 // and the play buttons' states.
 #include <string.h>
+#include <wchar.h>
 #include "engine/game.h"
 #include "engine/outcome.h"
 #include "storage/settings.h"
@@ -12,7 +13,7 @@ HMODULE hSkin;
 int nBitsPixel;
 const char szCaption[] = "Вессарина";
 const char szClassName[] = "Vessarine";
-char szHelpPath[PATH_SIZE];
+WCHAR szHelpPath[PATH_SIZE];
 HWND hButton[4];
 HACCEL hAccel;
 int bSkinReported;
@@ -47,12 +48,15 @@ static int bKeepSettingsFile;
 
 // Created once; the class keeps using it for as long as the program runs.
 static HBRUSH hTableBrush;
+// szClassName as the window manager takes it.
+static WCHAR szClassWide[TEXT_LINE_SIZE];
 
 static void RegisterMainClass(void)
 {
     if (hTableBrush == NULL)
         hTableBrush = CreateSolidBrush(TABLE_GREEN);
-    WNDCLASSEXA wc;
+    TextToWide(szClassName, szClassWide, TEXT_LINE_SIZE);
+    WNDCLASSEXW wc;
     memset(&wc, 0, sizeof(wc));
     wc.cbSize = sizeof(wc);
     wc.style = CS_HREDRAW | CS_VREDRAW;
@@ -65,9 +69,9 @@ static void RegisterMainClass(void)
     // The menu and the accelerators are the resources VESSARINE: found by
     // the class name (resource names ignore case), so renaming the class
     // means renaming both in vessar.rc.
-    wc.lpszMenuName = szClassName;
-    wc.lpszClassName = szClassName;
-    RegisterClassExA(&wc);
+    wc.lpszMenuName = szClassWide;
+    wc.lpszClassName = szClassWide;
+    RegisterClassExW(&wc);
 }
 
 // Registers the class, loads the accelerators and creates, shows, centres
@@ -77,7 +81,9 @@ HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow)
     hInst = hInstance;
     RegisterMainClass();
     hAccel = LoadAcceleratorsA(hInst, szClassName);   // the class name, as for the menu
-    HWND hwnd = CreateWindowExA(0, szClassName, szCaption, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+    WCHAR szTitle[TEXT_LINE_SIZE];
+    TextToWide(szCaption, szTitle, TEXT_LINE_SIZE);
+    HWND hwnd = CreateWindowExW(0, szClassWide, szTitle, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                 CW_USEDEFAULT, CW_USEDEFAULT, WINDOW_CX, WINDOW_CY, NULL, NULL,
                                 hInst, NULL);
     ShowWindow(hwnd, nCmdShow);
@@ -93,29 +99,45 @@ HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow)
 // Writes dir, a backslash and name into out. A path that does not fit is
 // not cut short (that could name another file): out becomes empty and the
 // result is 0.
-int BuildPathInDir(char *out, int size, const char *dir, const char *name)
+int BuildPathInDir(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name)
 {
-    size_t need = strlen(dir) + 1 + strlen(name) + 1;
-    out[0] = '\0';
-    if (dir[0] == '\0' || need > (size_t)size)
+    size_t need = wcslen(dir) + 1 + wcslen(name) + 1;
+    out[0] = L'\0';
+    if (dir[0] == L'\0' || need > (size_t)size)
         return 0;
-    strcpy(out, dir);
-    strcat(out, "\\");
-    strcat(out, name);
+    wcscpy(out, dir);
+    wcscat(out, L"\\");
+    wcscat(out, name);
     return 1;
+}
+
+// WinHelp hands the file's name to the help viewer in the system's ANSI code
+// page (WinHelpW converts it), so a folder named outside that code page
+// would reach the viewer as '?'. Such a path goes as its short form, which
+// is plain ASCII. CP_ACP is right here: it is what WinHelp converts with.
+void FitHelpPathToWinHelp(WCHAR *path, int size)
+{
+    BOOL bLost = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, NULL, 0, NULL, &bLost);
+    if (!bLost)
+        return;
+    WCHAR szShort[PATH_SIZE];
+    DWORD len = GetShortPathNameW(path, szShort, PATH_SIZE);
+    if (len > 0 && len < PATH_SIZE && len < (DWORD)size)
+        wcscpy(path, szShort);
 }
 
 // The skin is only a container of bitmaps: map it for its resources so
 // that none of its code (DllMain, TLS callbacks) ever runs. Systems that
 // do not know the image-resource flag get the plain data-file mapping.
-HMODULE LoadSkinLibrary(const char *path)
+HMODULE LoadSkinLibrary(const WCHAR *path)
 {
-    if (path[0] == '\0')
+    if (path[0] == L'\0')
         return NULL;
     HMODULE h =
-        LoadLibraryExA(path, NULL, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        LoadLibraryExW(path, NULL, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (h == NULL && GetLastError() == ERROR_INVALID_PARAMETER)
-        h = LoadLibraryExA(path, NULL, LOAD_LIBRARY_AS_DATAFILE);
+        h = LoadLibraryExW(path, NULL, LOAD_LIBRARY_AS_DATAFILE);
     return h;
 }
 
@@ -131,12 +153,27 @@ static void UpdatePlayButtons(int bEnable)
     }
 }
 
+// The buttons' own font is the DC's default one: on a system that is not
+// Cyrillic it has no Cyrillic letters. Made once, it lives as long as the
+// program, like the class's brush; NULL where the default font will do.
+static HFONT hButtonFont;
+
 static void CreatePlayButtons(HWND hwnd)
 {
-    for (int id = VS_TAKE; id <= VS_OPEN; id++)
-        hButton[id] = CreateWindowExA(0, "button", PlayButton[id].szText, WS_CHILD | WS_VISIBLE,
-                                      PlayButton[id].x, PlayButton[id].y, 120, 30, hwnd,
-                                      (HMENU)(INT_PTR)id, hInst, NULL);
+    if (hButtonFont == NULL) {
+        HDC hdc = GetDC(hwnd);
+        hButtonFont = CreateCyrillicFont(hdc);
+        ReleaseDC(hwnd, hdc);
+    }
+    for (int id = VS_TAKE; id <= VS_OPEN; id++) {
+        WCHAR szText[TEXT_LINE_SIZE];
+        TextToWide(PlayButton[id].szText, szText, TEXT_LINE_SIZE);
+        hButton[id] =
+            CreateWindowExW(0, L"button", szText, WS_CHILD | WS_VISIBLE, PlayButton[id].x,
+                            PlayButton[id].y, 120, 30, hwnd, (HMENU)(INT_PTR)id, hInst, NULL);
+        if (hButtonFont != NULL)
+            SendMessageW(hButton[id], WM_SETFONT, (WPARAM)hButtonFont, FALSE);
+    }
     UpdatePlayButtons(TRUE);
 }
 
@@ -146,26 +183,30 @@ static void OnCreate(HWND hwnd)
     nBitsPixel = GetDeviceCaps(hdc, BITSPIXEL);
     ReleaseDC(hwnd, hdc);
 
-    char szDir[PATH_SIZE];
-    DWORD len = GetCurrentDirectoryA(sizeof(szDir), szDir);
-    if (len == 0 || len >= sizeof(szDir))
-        szDir[0] = '\0';
+    WCHAR szDir[PATH_SIZE], szName[TEXT_LINE_SIZE];
+    DWORD len = GetCurrentDirectoryW(PATH_SIZE, szDir);
+    if (len == 0 || len >= PATH_SIZE)
+        szDir[0] = L'\0';
     // Help from a directory too deep for the path: WinHelp looks the bare
     // name up itself, the current directory among its places.
-    if (!BuildPathInDir(szHelpPath, sizeof(szHelpPath), szDir, szHelpFile))
-        strcpy(szHelpPath, szHelpFile);
+    TextToWide(szHelpFile, szName, TEXT_LINE_SIZE);
+    if (BuildPathInDir(szHelpPath, PATH_SIZE, szDir, szName))
+        FitHelpPathToWinHelp(szHelpPath, PATH_SIZE);
+    else
+        wcscpy(szHelpPath, szName);
 
     CreatePlayButtons(hwnd);
     bKeepSettingsFile = LoadSettings(Settings, Statistics) == SETTINGS_UNREADABLE;
     if (bKeepSettingsFile)
-        MessageBoxA(hwnd, szLoadFailed, szCaption, MB_ICONERROR);
+        TextMessageBox(hwnd, szLoadFailed, szCaption, MB_ICONERROR);
 
-    char szSkinPath[PATH_SIZE];
-    BuildPathInDir(szSkinPath, sizeof(szSkinPath), szDir, szSkinFile);
+    WCHAR szSkinPath[PATH_SIZE];
+    TextToWide(szSkinFile, szName, TEXT_LINE_SIZE);
+    BuildPathInDir(szSkinPath, PATH_SIZE, szDir, szName);
     bSkinReported = 0;
     hSkin = LoadSkinLibrary(szSkinPath);
     if (hSkin == NULL)
-        MessageBoxA(hwnd, szSkinFailed, szCaption, MB_ICONERROR);
+        TextMessageBox(hwnd, szSkinFailed, szCaption, MB_ICONERROR);
 }
 
 // bTell: a failed save may be reported; not while the session ends, where
@@ -175,7 +216,7 @@ static void SaveAtExit(HWND hwnd, int bTell)
     if (bKeepSettingsFile)
         return;
     if (!SaveSettings(Settings, Statistics) && bTell)
-        MessageBoxA(hwnd, szSaveFailed, szCaption, MB_ICONERROR);
+        TextMessageBox(hwnd, szSaveFailed, szCaption, MB_ICONERROR);
 }
 
 static void OnDestroy(HWND hwnd)
@@ -230,7 +271,7 @@ static void OnOpen(HWND hwnd)
     UpdatePlayButtons(TRUE);
     Repaint(hwnd);
     ComposeResultText(bWin, Settings.szNames, TableState.szSummaOchkov);
-    if (MessageBoxA(hwnd, szStatistics, szCaption, MB_YESNO) == IDYES)
+    if (TextMessageBox(hwnd, szStatistics, szCaption, MB_YESNO) == IDYES)
         SendMessageA(hwnd, WM_COMMAND, VS_NEWGAME, 0);
 }
 
@@ -259,14 +300,14 @@ static void OnCommand(HWND hwnd, WORD id)
         break;
     case VS_STAT:
         ComposeStatisticsText(Statistics);
-        MessageBoxA(hwnd, szStatistics, szCaption, MB_OK);
+        TextMessageBox(hwnd, szStatistics, szCaption, MB_OK);
         break;
     case VS_PAR:
-        DialogBoxParamA(hInst, MAKEINTRESOURCEA(VS_PARAMETR), hwnd, Parametres, 0);
+        DialogBoxParamW(hInst, MAKEINTRESOURCEW(VS_PARAMETR), hwnd, Parametres, 0);
         Repaint(hwnd);
         break;
     case VS_CLOAK:
-        DialogBoxParamA(hInst, MAKEINTRESOURCEA(VS_CHANGECLOAK), hwnd, ChangeCloak, 0);
+        DialogBoxParamW(hInst, MAKEINTRESOURCEW(VS_CHANGECLOAK), hwnd, ChangeCloak, 0);
         Repaint(hwnd);
         break;
     case VS_EXIT:
@@ -277,10 +318,10 @@ static void OnCommand(HWND hwnd, WORD id)
         SendMessageA(hwnd, WM_DESTROY, 0, 0);
         break;
     case VS_ABOUT:
-        DialogBoxParamA(hInst, MAKEINTRESOURCEA(VS_ABOUTBOX), hwnd, AboutProgram, 0);
+        DialogBoxParamW(hInst, MAKEINTRESOURCEW(VS_ABOUTBOX), hwnd, AboutProgram, 0);
         break;
     case VS_HELP:
-        WinHelpA(hwnd, szHelpPath, HELP_CONTENTS, 0);
+        WinHelpW(hwnd, szHelpPath, HELP_CONTENTS, 0);
         break;
     }
 }
@@ -307,5 +348,5 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         OnCommand(hwnd, LOWORD(wParam));
         return 0;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -13,22 +13,32 @@
 #define CLOAK_FIRST 1   // the card backs are bitmaps 1..12
 #define CLOAK_LAST  12
 
+// text.cpp: the crossing between the program's Windows-1251 texts and the
+// UTF-16 of the windows. Each cuts to fit its buffer and ends it with a NUL.
+#define TEXT_CODE_PAGE 1251
+#define TEXT_LINE_SIZE 64    // a caption or a button's text, in UTF-16 units
+#define TEXT_BOX_SIZE  512   // a message box's text
+void TextToWide(const char *text, WCHAR *out, int size);
+void TextFromWide(const WCHAR *text, char *out, int size);   // unknown characters become '?'
+int TextMessageBox(HWND hwnd, const char *text, const char *caption, UINT type);
+
 // shell.cpp. All of it lives for the whole run.
 extern HINSTANCE hInst;
 extern HMODULE hSkin;   // the skin mapped as data, or NULL; freed at exit
 extern int nBitsPixel;
 extern const char szCaption[];
-extern const char szClassName[];   // also the name of the menu and the accelerators
-extern char szHelpPath[PATH_SIZE];
-extern HWND hButton[4];   // indexed by command id 1..3; slot 0 unused
+extern const char szClassName[];      // also the name of the menu and the accelerators
+extern WCHAR szHelpPath[PATH_SIZE];   // as WinHelp gets it (see FitHelpPathToWinHelp)
+extern HWND hButton[4];               // indexed by command id 1..3; slot 0 unused
 extern HACCEL hAccel;
 extern int bSkinReported;   // the missing skin picture was reported
 
 HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow);
 LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Exported for the tests only.
-int BuildPathInDir(char *out, int size, const char *dir, const char *name);
-HMODULE LoadSkinLibrary(const char *path);   // the caller frees what it returns
+int BuildPathInDir(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name);
+HMODULE LoadSkinLibrary(const WCHAR *path);   // the caller frees what it returns
+void FitHelpPathToWinHelp(WCHAR *path, int size);
 
 // paint.cpp. Each drawing step puts back the colours and modes it changes.
 LRESULT PaintTable(HWND hwnd);
@@ -38,6 +48,7 @@ int DrawSkinPictures(HMODULE hSkinLib, HDC hdc);
 void DrawColumnText(HDC hdc, const char *text, int left, int bottom);
 void DrawComputerTotals(HDC hdc);
 void DrawHumanTotal(HDC hdc);
+HFONT CreateCyrillicFont(HDC hdc);   // NULL when the DC's font already shows Cyrillic
 
 // bitmaps.cpp. Who deletes a bitmap:
 // - DrawBitmap only draws: the bitmap stays the caller's.

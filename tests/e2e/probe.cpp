@@ -5,21 +5,35 @@
 //
 //   probe window TIMEOUT_MS          -> "x y width height" of the client area
 //   probe buttons                    -> "1 0 0": buttons 1..3 enabled or not
+//   probe texts                      -> the window's title and the captions of
+//                                       buttons 1..3, a line each (Windows-1251)
 //   probe box TIMEOUT_MS             -> the message box's text (Windows-1251)
 //   probe boxbutton ID               -> "x y": screen centre of the box's button
 //   probe nobox                      -> exits 1 if a message box is up
+//   probe edit ID                    -> "x y": screen centre of edit ID of the
+//                                       names dialog
 //   probe table SHOT.ppm GAME.exe    -> one line per seat (see PrintSeat)
+//   probe names SHOT.ppm N1 N2 N3 N4 -> one line per seat (see CmdNames)
+//   probe help TIMEOUT_MS            -> waits for the help viewer, prints its
+//                                       title (UTF-8), closes it; exits 1 if
+//                                       it did not come or reported an error
+//   probe acp                        -> this process's ANSI code page
 //
-// Exit code 0 on success, 1 when what was asked for is not there, 2 on
-// bad arguments or unreadable files.
+// Every text is read from the windows as UTF-16 and converted with a code
+// page named here, never the system's: what is compared is what the window
+// holds, whatever the locale the probe runs in. Exit code 0 on success, 1
+// when what was asked for is not there, 2 on bad arguments or unreadable
+// files.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <shellapi.h>
 #include "tests/common/dib_pixels.h"
 
-static const char szGameClass[] = "Vessarine";
-static const char szGameCaption[] = "Вессарина";
+static const WCHAR szGameClass[] = L"Vessarine";
+static const WCHAR szGameCaption[] = L"Вессарина";
+static const WCHAR szNamesCaption[] = L"Параметры";
 
 #define CARD_CX  71
 #define CARD_CY  96
@@ -28,15 +42,54 @@ static const char szGameCaption[] = "Вессарина";
 #define NFACES   36
 #define NBITMAPS (NBACKS + NFACES)
 
+// By its class alone: a caption that came out wrong is for "texts" to show.
 static HWND FindGame(void)
 {
-    return FindWindowA(szGameClass, szGameCaption);
+    return FindWindowW(szGameClass, NULL);
 }
 
 // The game's message box: a dialog of class #32770 with the game's caption.
 static HWND FindBox(void)
 {
-    return FindWindowA("#32770", szGameCaption);
+    return FindWindowW(L"#32770", szGameCaption);
+}
+
+// A window's text as Windows-1251 bytes, read as UTF-16; a character 1251
+// cannot hold comes out as '?'.
+static void PrintText(HWND hwnd, const char *end)
+{
+    WCHAR szWide[1024] = L"";
+    char szText[1024] = "";
+    GetWindowTextW(hwnd, szWide, 1024);
+    WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, szWide, -1, szText, sizeof szText, "?", NULL);
+    fwrite(szText, 1, strlen(szText), stdout);
+    fputs(end, stdout);
+}
+
+static int CmdTexts(void)
+{
+    HWND hwnd = FindGame();
+    if (hwnd == NULL)
+        return 1;
+    PrintText(hwnd, "\n");
+    for (int id = 1; id <= 3; id++) {
+        HWND hButton = GetDlgItem(hwnd, id);
+        if (hButton == NULL)
+            return 1;
+        PrintText(hButton, "\n");
+    }
+    return 0;
+}
+
+static int CmdEdit(int id)
+{
+    HWND hDlg = FindWindowW(L"#32770", szNamesCaption);
+    HWND hEdit = hDlg != NULL ? GetDlgItem(hDlg, id) : NULL;
+    RECT rc;
+    if (hEdit == NULL || !IsWindowVisible(hEdit) || !GetWindowRect(hEdit, &rc))
+        return 1;
+    printf("%ld %ld\n", (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    return 0;
 }
 
 static int CmdWindow(int timeoutMs)
@@ -75,10 +128,9 @@ static int CmdBox(int timeoutMs)
 {
     for (int waited = 0;; waited += 50) {
         HWND hBox = FindBox();
-        char szText[1024];
-        if (hBox != NULL && IsWindowVisible(hBox) &&
-            GetDlgItemTextA(hBox, 0xFFFF, szText, sizeof(szText)) > 0) {
-            fwrite(szText, 1, strlen(szText), stdout);
+        HWND hText = hBox != NULL ? GetDlgItem(hBox, 0xFFFF) : NULL;
+        if (hText != NULL && IsWindowVisible(hBox) && GetWindowTextLengthW(hText) > 0) {
+            PrintText(hText, "");
             return 0;
         }
         if (waited >= timeoutMs)
@@ -268,12 +320,147 @@ static int CmdTable(int argc, char **argv)
     return 0;
 }
 
+// Draws each name as the table places it (the layout of the names), black
+// on the table green, from its UTF-16 letters in a Cyrillic font, and
+// compares that with the screenshot. One line per seat: "name S ok",
+// or "name S differs N" with the number of pixels that differ. The names
+// come from the UTF-16 command line: an 8-bit argv would hold them in the
+// code page of whatever locale this runs in.
+static int CmdNames(void)
+{
+    int argc = 0;
+    LPWSTR *wargv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (wargv == NULL || argc < 7)
+        return 2;
+    char szShot[1024];
+    WideCharToMultiByte(CP_UTF8, 0, wargv[2], -1, szShot, sizeof szShot, NULL, NULL);
+    IMAGE img;
+    HWND hwnd = FindGame();
+    if (!ReadPpm(szShot, &img))
+        return 2;
+    if (hwnd == NULL)
+        return 1;
+    POINT pt = { 0, 0 };
+    ClientToScreen(hwnd, &pt);
+
+    HDC hdcScreen = GetDC(NULL);
+    HDC hdcInfo = CreateCompatibleDC(hdcScreen);
+    // The default font where it is Cyrillic; elsewhere its raster face has
+    // no Cyrillic form here (Wine hands out the Western one under the
+    // Cyrillic charset): Tahoma at its height, width and weight.
+    LOGFONTW lf;
+    TEXTMETRICW tm;
+    GetObjectW(GetCurrentObject(hdcInfo, OBJ_FONT), sizeof lf, &lf);
+    GetTextMetricsW(hdcInfo, &tm);
+    if (GetTextCharset(hdcInfo) != RUSSIAN_CHARSET) {
+        lstrcpyW(lf.lfFaceName, L"Tahoma");
+        lf.lfWidth = tm.tmAveCharWidth;
+    }
+    lf.lfCharSet = RUSSIAN_CHARSET;
+    HFONT hFont = CreateFontIndirectW(&lf);
+    HGDIOBJ hOldFont = SelectObject(hdcInfo, hFont);
+    for (int seat = 1; seat <= 4; seat++) {
+        const WCHAR *name = wargv[2 + seat];
+        int len = lstrlenW(name);
+        SIZE size = { 0, 0 };
+        GetTextExtentPoint32W(hdcInfo, name, len, &size);
+        int bColumn = seat == 1 || seat == 3;
+        int x = bColumn ? (seat == 1 ? 30 : 530) + (72 - size.cx) / 2 : 225 - size.cx;
+        int y = bColumn ? 70 - size.cy : (seat == 2 ? 20 : 330);
+        DibCanvas canvas(hdcScreen, size.cx, size.cy);
+        HBRUSH hGreen = CreateSolidBrush(RGB(0, 128, 0));
+        RECT rc = { 0, 0, size.cx, size.cy };
+        FillRect(canvas.Dc(), &rc, hGreen);
+        DeleteObject(hGreen);
+        HGDIOBJ hOld = SelectObject(canvas.Dc(), hFont);
+        SetBkMode(canvas.Dc(), TRANSPARENT);
+        TextOutW(canvas.Dc(), 0, 0, name, len);
+        SelectObject(canvas.Dc(), hOld);
+        std::vector<DWORD> px = canvas.Read();
+        int differ = 0;
+        for (int dy = 0; dy < size.cy; dy++)
+            for (int dx = 0; dx < size.cx; dx++)
+                if (ImagePixel(&img, pt.x + x + dx, pt.y + y + dy) != px[(size_t)dy * size.cx + dx])
+                    differ++;
+        if (differ == 0 && len > 0)
+            printf("name %d ok\n", seat);
+        else
+            printf("name %d differs %d\n", seat, differ);
+    }
+    SelectObject(hdcInfo, hOldFont);
+    DeleteObject(hFont);
+    DeleteDC(hdcInfo);
+    ReleaseDC(NULL, hdcScreen);
+    free(img.rgb);
+    LocalFree(wargv);
+    return 0;
+}
+
+// A dialog of another process than the help viewer's main window: its
+// "cannot find" box.
+static HWND FindHelpErrorBox(DWORD pid)
+{
+    for (HWND w = GetTopWindow(NULL); w != NULL; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD owner = 0;
+        WCHAR cls[16];
+        GetWindowThreadProcessId(w, &owner);
+        GetClassNameW(w, cls, 16);
+        if (owner == pid && lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(w))
+            return w;
+    }
+    return NULL;
+}
+
+static int CmdHelp(int timeoutMs)
+{
+    for (int waited = 0;; waited += 100) {
+        HWND hHelp = FindWindowW(L"MS_WINHELP", NULL);
+        if (hHelp != NULL && IsWindowVisible(hHelp)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hHelp, &pid);
+            HANDLE hProc = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, pid);
+            if (hProc != NULL)
+                WaitForInputIdle(hProc, 10000);
+            Sleep(500);
+            HWND hBox = FindHelpErrorBox(pid);
+            WCHAR szWide[256] = L"";
+            char szTitle[1024] = "";
+            GetWindowTextW(hHelp, szWide, 256);
+            WideCharToMultiByte(CP_UTF8, 0, szWide, -1, szTitle, sizeof szTitle, NULL, NULL);
+            printf("%s\n", szTitle);
+            if (hBox != NULL)
+                PostMessageW(hBox, WM_COMMAND, IDNO, 0);
+            PostMessageW(hHelp, WM_CLOSE, 0, 0);
+            if (hProc != NULL) {
+                WaitForSingleObject(hProc, 30000);
+                CloseHandle(hProc);
+            }
+            return hBox != NULL ? 1 : 0;
+        }
+        if (waited >= timeoutMs)
+            return 1;
+        Sleep(100);
+    }
+}
+
 int main(int argc, char **argv)
 {
     if (argc >= 3 && strcmp(argv[1], "window") == 0)
         return CmdWindow(atoi(argv[2]));
     if (argc >= 2 && strcmp(argv[1], "buttons") == 0)
         return CmdButtons();
+    if (argc >= 2 && strcmp(argv[1], "texts") == 0)
+        return CmdTexts();
+    if (argc >= 3 && strcmp(argv[1], "edit") == 0)
+        return CmdEdit(atoi(argv[2]));
+    if (argc >= 7 && strcmp(argv[1], "names") == 0)
+        return CmdNames();
+    if (argc >= 3 && strcmp(argv[1], "help") == 0)
+        return CmdHelp(atoi(argv[2]));
+    if (argc >= 2 && strcmp(argv[1], "acp") == 0) {
+        printf("%u\n", GetACP());
+        return 0;
+    }
     if (argc >= 3 && strcmp(argv[1], "box") == 0)
         return CmdBox(atoi(argv[2]));
     if (argc >= 3 && strcmp(argv[1], "boxbutton") == 0)
@@ -282,6 +469,8 @@ int main(int argc, char **argv)
         return FindBox() != NULL ? 1 : 0;
     if (argc >= 4 && strcmp(argv[1], "table") == 0)
         return CmdTable(argc, argv);
-    fprintf(stderr, "usage: probe window|buttons|box|boxbutton|nobox|table ...\n");
+    fprintf(
+        stderr,
+        "usage: probe window|buttons|texts|box|boxbutton|nobox|edit|table|names|help|acp ...\n");
     return 2;
 }

@@ -309,21 +309,26 @@ TEST(ShippedDebugLink, NamesTheDebugFileWithItsChecksum)
 
 // ---- readme.txt ----
 
-TEST(ShippedReadme, Windows1251WithCrLfSayingWhatAPlayerNeeds)
+// UTF-8 with its byte-order mark: every Notepad since Windows XP reads it
+// right, whatever the system's language.
+TEST(ShippedReadme, Utf8WithItsMarkAndCrLfSayingWhatAPlayerNeeds)
 {
     std::string text = ReadBytes(DistFile("readme.txt"));
-    ASSERT_FALSE(text.empty());
+    ASSERT_GT(text.size(), 3u);
+    EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF") << "no UTF-8 byte-order mark";
     for (size_t i = 0; i < text.size(); i++) {
         if (text[i] == '\n') {
             ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "a bare LF at byte " << i;
         }
     }
     EXPECT_GT(
-        MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, text.data(), (int)text.size(), NULL, 0), 0)
-        << "not Windows-1251";
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), (int)text.size(), NULL, 0),
+        0)
+        << "not UTF-8";
     // clang-format off
-    const std::string aNeeded[] = {std::string("Вессарина ") + VESSAR_VERSION, "vessar.exe",
-                                   "vessar.htm", "vessar.ini", "Program Files", "F1", "F10"};
+    const std::string aNeeded[] = {std::string(u8"Вессарина ") + VESSAR_VERSION, "vessar.exe",
+                                   "vessar.htm", "vessar.ini", "Program Files", "F1", "F10",
+                                   u8"в Windows на любом языке"};
     // clang-format on
     for (const std::string& s : aNeeded)
         EXPECT_NE(text.find(s), std::string::npos) << "readme.txt does not mention " << s;

@@ -209,10 +209,8 @@ TEST_P(NamesCloseTest, OkTakesAllFourNamesAndCancelNone)
     Expect([&](HWND dlg) {
         const int ids[5] = { 0, IDC_NAME1, IDC_NAME2, IDC_NAME3, IDC_NAME4 };
         const char *typed[5] = { "", "Left", "", "Right one", "Me" };
-        char buf[64];
         for (int seat = 1; seat <= 4; seat++) {
-            GetDlgItemTextA(dlg, ids[seat], buf, sizeof buf);
-            shown[seat] = buf;
+            shown[seat] = WindowText(GetDlgItem(dlg, ids[seat]));
             SetDlgItemTextA(dlg, ids[seat], typed[seat]);
         }
         CloseDialog(dlg, c.how);
@@ -329,9 +327,7 @@ TEST_P(AboutTest, OnlyOkOrEnterClosesAbout)
     bool bStillUp = false;
     std::string caption;
     Expect([&](HWND dlg) {
-        char buf[64];
-        GetWindowTextA(dlg, buf, sizeof buf);
-        caption = buf;
+        caption = WindowText(dlg);
         CloseDialog(dlg, c.how);
         // EndDialog hides the dialog at once; a dialog still shown was not ended.
         bStillUp = IsWindowVisible(dlg) != 0;

@@ -32,11 +32,11 @@ TEST_F(ShellTest, WindowIsTheFixedTableWithThreeDisabledButtons)
 {
     UseSkin("skin_full.dll");
     CreateWindowNow();
-    char cls[32], caption[32];
+    char cls[32];
     GetClassNameA(hwnd, cls, sizeof cls);
-    GetWindowTextA(hwnd, caption, sizeof caption);
     EXPECT_STREQ(cls, "Vessarine");
-    EXPECT_EQ(std::string(caption), ToCp1251(u8"Вессарина"));
+    EXPECT_TRUE(IsWindowUnicode(hwnd)) << "texts reach the window as UTF-16";
+    EXPECT_EQ(WindowText(hwnd), ToCp1251(u8"Вессарина"));
 
     LONG style = GetWindowLongA(hwnd, GWL_STYLE);
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
@@ -65,9 +65,7 @@ TEST_F(ShellTest, WindowIsTheFixedTableWithThreeDisabledButtons)
         HWND h = GetDlgItem(hwnd, b.id);
         ASSERT_NE(h, (HWND)NULL);
         EXPECT_EQ(h, hButton[b.id]);
-        char text[64];
-        GetWindowTextA(h, text, sizeof text);
-        EXPECT_EQ(std::string(text), ToCp1251(b.text));
+        EXPECT_EQ(WindowText(h), ToCp1251(b.text));
         GetClassNameA(h, cls, sizeof cls);
         EXPECT_EQ(lstrcmpiA(cls, "Button"), 0);
         // WS_CHILD and WS_VISIBLE only (WS_DISABLED comes from EnableWindow).
@@ -91,7 +89,9 @@ TEST_F(ShellTest, HelpPathIsTheCurrentDirectoryAndTheHelpFile)
 {
     UseSkin("skin_full.dll");
     CreateWindowNow();
-    EXPECT_EQ(std::string(szHelpPath), dir + "\\vessar.hlp");
+    WCHAR wdir[PATH_SIZE];
+    ASSERT_GT(MultiByteToWideChar(CP_ACP, 0, dir.c_str(), -1, wdir, PATH_SIZE), 0);
+    EXPECT_EQ(std::wstring(szHelpPath), std::wstring(wdir) + L"\\vessar.hlp");
 }
 
 TEST_F(ShellTest, StartUpReadsTheSettingsFile)
@@ -406,18 +406,18 @@ class PathTest : public ::testing::TestWithParam<PathCase> {};
 TEST_P(PathTest, BuildsOnlyPathsThatFit)
 {
     const PathCase &c = GetParam();
-    std::string dirName = "C:\\" + std::string(c.nDirLength - 3, 'd');
-    char out[PATH_SIZE];
-    memset(out, 'x', sizeof out);
-    int ok = BuildPathInDir(out, sizeof out, dirName.c_str(), "vessar.hlp");
+    std::wstring dirName = L"C:\\" + std::wstring(c.nDirLength - 3, L'd');
+    WCHAR out[PATH_SIZE];
+    wmemset(out, L'x', PATH_SIZE);
+    int ok = BuildPathInDir(out, PATH_SIZE, dirName.c_str(), L"vessar.hlp");
     EXPECT_EQ(ok != 0, c.bFits);
     if (c.bFits)
-        EXPECT_EQ(std::string(out), dirName + "\\vessar.hlp");
+        EXPECT_EQ(std::wstring(out), dirName + L"\\vessar.hlp");
     else
-        EXPECT_STREQ(out, "");
+        EXPECT_EQ(std::wstring(out), L"");
 }
 
-// 248 + 1 + 10 characters and the NUL are exactly 260 bytes.
+// 248 + 1 + 10 characters and the NUL are exactly 260 UTF-16 units.
 INSTANTIATE_TEST_SUITE_P(Lengths, PathTest,
                          ::testing::Values(PathCase{ 3, true }, PathCase{ 200, true },
                                            PathCase{ 248, true }, PathCase{ 249, false },
@@ -425,9 +425,9 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PathTest,
 
 TEST(PathRefusal, EmptyDirectoryGivesNoPath)
 {
-    char out[PATH_SIZE] = "junk";
-    EXPECT_EQ(BuildPathInDir(out, sizeof out, "", "player.dll"), 0);
-    EXPECT_STREQ(out, "");
+    WCHAR out[PATH_SIZE] = L"junk";
+    EXPECT_EQ(BuildPathInDir(out, PATH_SIZE, L"", L"player.dll"), 0);
+    EXPECT_EQ(std::wstring(out), L"");
     EXPECT_EQ(LoadSkinLibrary(out), (HMODULE)NULL);
 }
 

@@ -63,6 +63,15 @@ int CountGdiObjects(void)
     return n;
 }
 
+std::string WindowText(HWND hwnd)
+{
+    WCHAR wide[1024] = L"";
+    char text[1024] = "";
+    GetWindowTextW(hwnd, wide, 1024);
+    WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, wide, -1, text, sizeof text, "?", NULL);
+    return text;
+}
+
 void PumpMessages(void)
 {
     MSG msg;
@@ -94,12 +103,9 @@ void ClickButton(HWND dlg, int id)
 static SeenDialog Describe(HWND dlg)
 {
     SeenDialog d;
-    char buf[1024];
-    GetWindowTextA(dlg, buf, sizeof buf);
-    d.caption = buf;
-    buf[0] = '\0';
-    GetDlgItemTextA(dlg, 0xFFFF, buf, sizeof buf);
-    d.text = buf;
+    d.caption = WindowText(dlg);
+    HWND hText = GetDlgItem(dlg, 0xFFFF);
+    d.text = hText != NULL ? WindowText(hText) : "";
     d.bIcon = SendDlgItemMessageA(dlg, 0x0440, STM_GETICON, 0, 0) != 0;
     HWND owner = GetWindow(dlg, GW_OWNER);
     d.bOwnerVisible = owner != NULL && IsWindowVisible(owner);

@@ -32,6 +32,9 @@ std::string WinPath(const char *unixPath);   // /a/b -> Z:\a\b
 std::string SkinPath(const char *name);      // a test skin DLL built here
 std::string DistPath(const char *name);      // a file of the game folder
 int CountGdiObjects(void);
+// A window's text read as UTF-16 and given in Windows-1251, as the program
+// keeps its texts: the same bytes whatever the system's code page.
+std::string WindowText(HWND hwnd);
 void PumpMessages(void);
 
 // Press a dialog button the way a click does.

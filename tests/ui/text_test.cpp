@@ -1,0 +1,198 @@
+// The crossing between the program's Windows-1251 texts and the windows'
+// UTF-16, the Cyrillic font of the table, the typed names and the help path
+// that WinHelp can carry.
+#include "tests/ui/ui_fixture.h"
+#include <string.h>
+#include "storage/settings.h"
+#include "tests/common/cp1251.h"
+#include "tests/common/dib_pixels.h"
+
+namespace {
+
+struct TextCase {
+    const char *name;
+    const char *utf8;      // the text as the program keeps it, written in UTF-8
+    const wchar_t *wide;   // what the window gets
+};
+
+class TextRoundTrip : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextRoundTrip, GoesToUtf16AndBackUnchanged)
+{
+    const TextCase &c = GetParam();
+    std::string bytes = ToCp1251(c.utf8);
+    WCHAR wide[64];
+    TextToWide(bytes.c_str(), wide, 64);
+    EXPECT_EQ(std::wstring(wide), std::wstring(c.wide));
+    char back[64];
+    TextFromWide(wide, back, 64);
+    EXPECT_EQ(std::string(back), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextRoundTrip,
+                         ::testing::Values(TextCase{ "Empty", "", L"" },
+                                           TextCase{ "Latin", "Ann 7", L"Ann 7" },
+                                           TextCase{ "Caption", u8"Вессарина",
+                                                     L"\x0412\x0435\x0441\x0441\x0430\x0440"
+                                                     L"\x0438\x043D\x0430" },
+                                           TextCase{ "Yo", u8"Пётр Ёжиков", L"Пётр Ёжиков" },
+                                           TextCase{ "Tabs", u8"\tНе могу нарисовать скин\t",
+                                                     L"\tНе могу нарисовать скин\t" }),
+                         [](const ::testing::TestParamInfo<TextCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// What 1251 cannot hold is '?', never a look-alike letter.
+TEST(TextFromWide, CharactersOutsideTheCodePageBecomeQuestionMarks)
+{
+    struct {
+        const wchar_t *wide;
+        const char *bytes;
+    } cases[] = {
+        { L"Pierre \x00E9", "Pierre ?" },   // é: 0xE9 in 1251 is й
+        { L"\x0101"
+          L"bc",
+          "?bc" },                      // ā, which best fit would make 'a'
+        { L"\x6E38\x620F", "??" },      // 游戏
+        { L"\x20AC", "\x88" },          // € is in 1251
+        { L"\x0416\x00E9", "\xC6?" },   // Жé
+    };
+    for (const auto &c : cases) {
+        char out[16];
+        TextFromWide(c.wide, out, sizeof out);
+        EXPECT_EQ(std::string(out), std::string(c.bytes));
+    }
+}
+
+TEST(TextConversion, CutsToFitItsBuffer)
+{
+    char out[NAME_SIZE];
+    TextFromWide(L"\x0410\x0411\x0412\x0413\x0414\x0415\x0416\x0417\x0418\x0419\x041A\x041B"
+                 L"\x041C\x041D\x041E\x041F\x0420",
+                 out, NAME_SIZE);
+    EXPECT_EQ(strlen(out), 15u);
+    EXPECT_EQ(std::string(out), ToCp1251(u8"АБВГДЕЖЗИЙКЛМНО"));
+    WCHAR wide[4];
+    TextToWide(ToCp1251(u8"Гурвон").c_str(), wide, 4);
+    EXPECT_EQ(std::wstring(wide), L"Гур");
+}
+
+// The table's font: TextOutA of 1251 bytes must draw what TextOutW of the
+// same letters does. A Western font draws them as Latin letters.
+std::vector<DWORD> DrawIn(HFONT hFont, const char *bytes, const wchar_t *wide)
+{
+    HDC hdcScreen = GetDC(NULL);
+    DibCanvas canvas(hdcScreen, 120, 30);
+    ReleaseDC(NULL, hdcScreen);
+    HGDIOBJ hOld = SelectObject(canvas.Dc(), hFont);
+    RECT rc = { 0, 0, 120, 30 };
+    FillRect(canvas.Dc(), &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    if (bytes != NULL)
+        TextOutA(canvas.Dc(), 0, 0, bytes, (int)strlen(bytes));
+    else
+        TextOutW(canvas.Dc(), 0, 0, wide, (int)wcslen(wide));
+    SelectObject(canvas.Dc(), hOld);
+    return canvas.Read();
+}
+
+TEST(CyrillicFont, AWesternFontGetsItsCyrillicFormAndTheBytesDrawAsCyrillic)
+{
+    HFONT hWestern =
+        CreateFontW(16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    ASSERT_NE(hWestern, (HFONT)NULL);
+    HDC hdc = CreateCompatibleDC(NULL);
+    HGDIOBJ hOld = SelectObject(hdc, hWestern);
+    ASSERT_EQ(GetTextCharset(hdc), ANSI_CHARSET);
+    HFONT hCyrillic = CreateCyrillicFont(hdc);
+    SelectObject(hdc, hOld);
+    ASSERT_NE(hCyrillic, (HFONT)NULL);
+
+    hOld = SelectObject(hdc, hCyrillic);
+    EXPECT_EQ(GetTextCharset(hdc), RUSSIAN_CHARSET);
+    WCHAR face[LF_FACESIZE];
+    GetTextFaceW(hdc, LF_FACESIZE, face);
+    EXPECT_EQ(std::wstring(face), L"Tahoma") << "the same face where it has Cyrillic";
+    TEXTMETRICW tm;
+    GetTextMetricsW(hdc, &tm);
+    EXPECT_EQ(tm.tmHeight, 16);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+    SelectObject(hdc, hOld);
+    DeleteDC(hdc);
+
+    std::string name = ToCp1251(u8"Гурвон");
+    std::vector<DWORD> letters = DrawIn(hCyrillic, NULL, L"Гурвон");
+    EXPECT_EQ(DrawIn(hCyrillic, name.c_str(), NULL), letters);
+    EXPECT_NE(DrawIn(hWestern, name.c_str(), NULL), letters) << "the Western font draws Latin";
+    DeleteObject(hCyrillic);
+    DeleteObject(hWestern);
+}
+
+TEST(CyrillicFont, ACyrillicDefaultFontIsKept)
+{
+    HFONT hFont =
+        CreateFontW(16, 0, 0, 0, FW_BOLD, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    HDC hdc = CreateCompatibleDC(NULL);
+    HGDIOBJ hOld = SelectObject(hdc, hFont);
+    EXPECT_EQ(CreateCyrillicFont(hdc), (HFONT)NULL);
+    SelectObject(hdc, hOld);
+    DeleteDC(hdc);
+    DeleteObject(hFont);
+}
+
+// WinHelp converts the path to the ANSI code page: a folder outside it goes
+// as the short path, which names the same file.
+class HelpPathTest : public ScratchDir {};
+
+TEST_F(HelpPathTest, AFolderOutsideTheCodePageGoesAsItsShortPath)
+{
+    struct {
+        const wchar_t *folder;
+        bool bShortened;
+    } cases[] = { { L"\x6E38\x620F \x043A\x0430\x0440\x0442\x044B", true },    // 游戏 карты
+                  { L"\x043A\x0430\x0440\x0442\x044B", GetACP() != 1251 } };   // карты
+    for (const auto &c : cases) {
+        WCHAR wdir[PATH_SIZE];
+        ASSERT_GT(MultiByteToWideChar(CP_ACP, 0, dir.c_str(), -1, wdir, PATH_SIZE), 0);
+        std::wstring folder = std::wstring(wdir) + L"\\" + c.folder;
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), NULL));
+        std::wstring file = folder + L"\\vessar.hlp";
+        HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+
+        WCHAR path[PATH_SIZE];
+        wcscpy(path, file.c_str());
+        FitHelpPathToWinHelp(path, PATH_SIZE);
+        EXPECT_EQ(std::wstring(path) != file, c.bShortened);
+        BOOL bLost = FALSE;
+        char ansi[PATH_SIZE * 2];
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, ansi, sizeof ansi, NULL,
+                            &bLost);
+        EXPECT_FALSE(bLost) << "WinHelp would lose letters of the path";
+        EXPECT_NE(GetFileAttributesA(ansi), INVALID_FILE_ATTRIBUTES) << "not the help file";
+        DeleteFileW(file.c_str());
+        RemoveDirectoryW(folder.c_str());
+    }
+}
+
+// A name typed as UTF-16 characters, as a keyboard of any language sends
+// them, is kept in 1251; a letter 1251 has not is '?'.
+class TypedNameTest : public UiTest {};
+
+TEST_F(TypedNameTest, TypedLettersAreSavedInWindows1251)
+{
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    Expect([](HWND dlg) {
+        HWND edit = GetDlgItem(dlg, IDC_NAME4);
+        SetWindowTextW(edit, L"");
+        for (const wchar_t *p = L"Пётр\x00E9\x6E38"; *p; p++)
+            SendMessageW(edit, WM_CHAR, *p, 1);
+        ClickButton(dlg, IDOK);
+    });
+    Command(VS_PAR);
+    EXPECT_EQ(std::string(Settings.szNames[4]), ToCp1251(u8"Пётр") + "??");
+    EXPECT_EQ(std::string(Settings.szNames[1]), ToCp1251(u8"Гурвон")) << "the others untouched";
+}
+
+}   // namespace
