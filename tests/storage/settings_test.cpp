@@ -466,6 +466,65 @@ TEST_F(SettingsFile, SaveWaitsOutAFileHeldForTwoSeconds)
     EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE);
 }
 
+// A virus scanner that opens each new file as it appears, as a scanner that
+// looks at files on access does, and holds it for two seconds.
+struct Scanner {
+    volatile LONG bStop;
+    volatile LONG bHeld;
+};
+
+static DWORD WINAPI HoldTheFirstNewFile(LPVOID param)
+{
+    Scanner *scanner = (Scanner *)param;
+    while (!scanner->bStop) {
+        WIN32_FIND_DATAA found;
+        HANDLE hFind = FindFirstFileA(SETTINGS_FILE ".*.tmp", &found);
+        if (hFind == INVALID_HANDLE_VALUE)
+            continue;
+        FindClose(hFind);
+        HANDLE h = CreateFileA(found.cFileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               NULL, OPEN_EXISTING, 0, NULL);
+        if (h != INVALID_HANDLE_VALUE) {
+            InterlockedExchange(&scanner->bHeld, 1);
+            Sleep(2000);
+            CloseHandle(h);
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// The scanner has to catch the new file between its creation and the
+// replace: saves are tried until it has.
+TEST_F(SettingsFile, SaveWaitsOutTheNewFileHeldForTwoSeconds)
+{
+    Scanner scanner = { 0, 0 };
+    int nSaves = 0;
+    DWORD dwHeldSave = 0;
+    while (!scanner.bHeld && nSaves < 200) {
+        scanner.bStop = 0;
+        HANDLE thread = CreateThread(NULL, 0, HoldTheFirstNewFile, &scanner, 0, NULL);
+        ASSERT_NE(thread, (HANDLE)NULL);
+        Sleep(1);
+        DWORD dwStart = GetTickCount();
+        bool bSaved = SaveAsAnn(3, 2, ++nSaves);
+        DWORD dwTook = GetTickCount() - dwStart;
+        InterlockedExchange(&scanner.bStop, 1);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        ASSERT_TRUE(bSaved) << "save " << nSaves;
+        if (scanner.bHeld)
+            dwHeldSave = dwTook;
+    }
+    ASSERT_TRUE(scanner.bHeld) << "the scanner never caught the new file in " << nSaves << " saves";
+    printf("the new file held for 2 s (caught at save %d): saved after %lu ms\n", nSaves,
+           (unsigned long)dwHeldSave);
+    EXPECT_EQ(FileBytes(SETTINGS_FILE),
+              ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n3\r\n2\r\n") +
+                  std::to_string(nSaves));
+    EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE);
+}
+
 // Under Wine: a settings file that opens and whose every read fails. What
 // was read before the failure is not taken either: the records are copied
 // out only once the whole file has been read.
