@@ -40,7 +40,7 @@ bool FlushFileToDisk(FILE *f);
 
 // Renames source over target in one step; false (and target untouched) on
 // failure. Where another program (a virus scanner) may hold either file for a
-// while, waits that out for about three seconds first.
+// while, keeps trying for about three seconds before it gives up.
 bool ReplaceFileAtomic(const char *source, const char *target);
 
 // Deletes name; nothing happens if it is not there.
