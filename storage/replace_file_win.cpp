@@ -15,9 +15,9 @@
 // A virus scanner looks at a new file as it is closed and may hold it, or
 // the old file, for a second or two. The replace waits that out for about
 // three seconds in all, with pauses that grow from 10 ms up to 400 ms.
-#define REPLACE_WAIT_MS     3000
-#define FIRST_PAUSE_MS      10
-#define LONGEST_PAUSE_MS    400
+#define REPLACE_WAIT_MS  3000
+#define FIRST_PAUSE_MS   10
+#define LONGEST_PAUSE_MS 400
 
 static bool WideName(const char *name, wchar_t *out)
 {

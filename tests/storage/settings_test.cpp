@@ -211,7 +211,8 @@ TEST_F(SettingsFile, NamesLoseTheirControlCharactersOnTheWayToTheFile)
         const SETTINGS before = out;
         STATISTICS outStats = { 40, 25, 15 };
         ASSERT_TRUE(SaveSettings(out, outStats)) << c.what;
-        EXPECT_EQ(memcmp(&out, &before, sizeof out), 0) << c.what << ": the caller's record changed";
+        EXPECT_EQ(memcmp(&out, &before, sizeof out), 0)
+            << c.what << ": the caller's record changed";
         const std::string &n = c.saved;
         EXPECT_EQ(FileBytes(SETTINGS_FILE),
                   n + "\r\n" + n + "\r\n" + n + "\r\n" + n + "\r\n7\r\n40\r\n25\r\n15")
@@ -255,8 +256,8 @@ class OtherProcess {
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         GetModuleFileNameA(NULL, path, MAX_PATH);
-        bRunning = CreateProcessA(path, NULL, NULL, NULL, FALSE, CREATE_SUSPENDED, NULL, NULL,
-                                  &si, &pi) != 0;
+        bRunning = CreateProcessA(path, NULL, NULL, NULL, FALSE, CREATE_SUSPENDED, NULL, NULL, &si,
+                                  &pi) != 0;
 #else
         pid = fork();
         if (pid == 0)
@@ -265,9 +266,15 @@ class OtherProcess {
         bRunning = pid > 0;
 #endif
     }
-    ~OtherProcess() { Stop(); }
+    ~OtherProcess()
+    {
+        Stop();
+    }
 
-    bool Running(void) const { return bRunning; }
+    bool Running(void) const
+    {
+        return bRunning;
+    }
 
     unsigned long Number(void) const
     {
@@ -366,8 +373,8 @@ TEST_F(SettingsFile, LeftoverTemporaryFilesDoNotBlockSaving)
     const int kLeftovers = 200;
     ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE, kDefaultFile));
     for (int n = 1; n <= kLeftovers; n++)
-        ASSERT_TRUE(WriteFileBytes(TempName(ThisProcess(), ("-" + std::to_string(n) + ".tmp").c_str()),
-                                   "half a fi"));
+        ASSERT_TRUE(WriteFileBytes(
+            TempName(ThisProcess(), ("-" + std::to_string(n) + ".tmp").c_str()), "half a fi"));
     MakeDir("vessar.ini.tmp");
     OtherProcess live;
     ASSERT_TRUE(live.Running());
