@@ -140,6 +140,7 @@ INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPara
                 WCHAR szName[NAME_SIZE];
                 GetDlgItemTextW(hDlg, idNameEdit[i], szName, NAME_SIZE);
                 TextFromWide(szName, Settings.szNames[nNameSeat[i]], NAME_SIZE);
+                RemoveControlChars(Settings.szNames[nNameSeat[i]]);   // pasted line breaks
             }
             EndDialog(hDlg, 0);
             return TRUE;
