@@ -103,8 +103,12 @@ no_box() { probe nobox; }
 # ---- a name typed into the names dialog ----
 typed="Пётр Ёжиков"
 # The first key of a freshly started Wine can come before the window takes
-# the keyboard: pressed again if the dialog does not come.
-for _ in 1 2 3; do
+# the keyboard: a click on the empty table gives it the keyboard, and the
+# key is pressed again if the dialog does not come (on a loaded machine a
+# prefix meeting a new code page takes its time).
+for _ in 1 2 3 4 5; do
+    rest
+    xdotool click 1
     key F5
     for _ in $(seq 1 30); do probe edit 200 >/dev/null && break 2; sleep 0.1; done
 done
