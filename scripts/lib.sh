@@ -9,6 +9,10 @@
 #                               returns 1 at once if someone else holds it
 #   vs_own_prefix DIR           uses the Wine prefix DIR, which this script
 #                               then owns: vs_cleanup stops its Wine server
+#   vs_wine_slot                in a Windows test that the test command's
+#                               ctest runs, exports the WINEPREFIX and DISPLAY
+#                               of the test's Wine slot; elsewhere keeps them
+#                               (WINEPREFIX defaults to the tests' prefix)
 #   vs_start_display FIRST [LAST]
 #                               starts a private Xvfb on the first display
 #                               from FIRST to LAST where one starts (only
@@ -81,6 +85,33 @@ vs_lock() {
 vs_own_prefix() {
     vs_prefix=$1
     export WINEPREFIX=$1
+}
+
+# The test command runs the Windows tree's ctest with one Wine slot per
+# entry of its resource file: slot N is the prefix build/wine-prefix-N (slot
+# 0 build/wine-prefix) and the Nth display of VESSAR_WINE_DISPLAYS. ctest
+# tells a test its slot as CTEST_RESOURCE_GROUP_0_WINE=id:N,slots:1. What the
+# test starts then inherits the prefix and display, not the slot: a program
+# that sets a prefix of its own (scripts/play) keeps it.
+vs_wine_slot() {
+    local slot displays
+    if [ -n "${CTEST_RESOURCE_GROUP_0_WINE:-}" ]; then
+        slot=${CTEST_RESOURCE_GROUP_0_WINE#id:}
+        slot=${slot%%,*}
+        read -r -a displays <<<"${VESSAR_WINE_DISPLAYS:-}"
+        if ! [[ "$slot" =~ ^[0-9]+$ ]] || [ -z "${displays[$slot]:-}" ]; then
+            echo "no display for the Wine slot \"$CTEST_RESOURCE_GROUP_0_WINE\" (VESSAR_WINE_DISPLAYS=\"${VESSAR_WINE_DISPLAYS:-}\")" >&2
+            return 1
+        fi
+        export DISPLAY=${displays[$slot]} WINEPREFIX=$vs_test_prefix
+        [ "$slot" -eq 0 ] || WINEPREFIX=$vs_test_prefix-$slot
+    elif [ -n "${VESSAR_WINE_DISPLAYS:-}" ]; then
+        # It would share a prefix and a display with a test in a slot.
+        echo "this test runs Wine but has no Wine slot: give it one (vessar_wine_test in its CMakeLists.txt)" >&2
+        return 1
+    fi
+    export WINEPREFIX=${WINEPREFIX:-$vs_test_prefix}
+    unset CTEST_RESOURCE_GROUP_COUNT CTEST_RESOURCE_GROUP_0 CTEST_RESOURCE_GROUP_0_WINE VESSAR_WINE_DISPLAYS
 }
 
 vs_start_display() {

@@ -13,28 +13,38 @@
 # - F1 opens the help file from that folder;
 # - vessar.ini is written into that folder, the typed name in exactly the
 #   Windows-1251 bytes a Russian system writes.
-# Needs DISPLAY (an X server with no window manager) and a Wine prefix;
-# scripts/test provides both.
-# Usage: locale_test.sh LOCALE CODE_PAGE FOLDER DIST_DIR PROBE_EXE SHOT_DIR
+# Needs DISPLAY (an X server with no window manager) and the Wine prefix
+# of its slot, which scripts/test provides. It plays in a prefix of its own,
+# PREFIX, a copy of the slot's made once, whose Wine server it ends.
+# Usage: locale_test.sh LOCALE CODE_PAGE FOLDER DIST_DIR PROBE_EXE SHOT_DIR PREFIX
 set -uo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-. "$root/scripts/lib.sh"
-locale=$1 code_page=$2 folder=$3 dist=$4 probe_exe=$5 shots=$6
+. "$(dirname "${BASH_SOURCE[0]}")/../common/lib.sh"
+root=$vs_root
+locale=$1 code_page=$2 folder=$3 dist=$4 probe_exe=$5 shots=$6 own_prefix=$7
 mkdir -p "$shots"
 game_pid=
 base=
 
-fail() {
-    echo "FAIL ($locale, folder \"$folder\"): $*" >&2
-    [ -n "${last_shot:-}" ] && echo "last screenshot: $last_shot" >&2
-    exit 1
+fail_details() {
+    echo "($locale, folder \"$folder\")"
+    [ -n "${last_shot:-}" ] && echo "last screenshot: $last_shot"
 }
 
 cleanup() {
     [ -n "$game_pid" ] && vs_end_process "$game_pid"
     [ -n "$base" ] && rm -rf "$base"
+    WINEPREFIX=$own_prefix wineserver -k 2>/dev/null
+    WINEPREFIX=$own_prefix wineserver -w 2>/dev/null
 }
 trap cleanup EXIT
+
+if [ ! -f "$own_prefix/.complete" ]; then
+    rm -rf "$own_prefix"
+    mkdir -p "$(dirname "$own_prefix")"
+    cp -a "$WINEPREFIX" "$own_prefix" || fail "cannot copy the prefix $WINEPREFIX"
+    touch "$own_prefix/.complete"
+fi
+export WINEPREFIX=$own_prefix
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
 for f in vessar.exe player.dll vessar.hlp; do
@@ -47,12 +57,10 @@ export VESSAR_LOCALE=$locale
 want=$(tr '[:upper:]' '[:lower:]' <<<"${locale/UTF-8/utf8}")
 locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$want" ||
     fail "the locale $locale is not generated on this machine (scripts/install-deps makes it)"
-probe() { "$root/scripts/wine-run" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
 acp=$(probe acp)
 [ "$acp" = "$code_page" ] || fail "Wine runs with code page ${acp:-?} under $locale, not $code_page"
 echo "== $locale: Wine's ANSI code page is $acp"
 
-winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${p//\//\\}"; }
 from1251() { iconv -f CP1251 -t UTF-8; }
 
 base=$(mktemp -d /tmp/vessar-locale.XXXXXX)
@@ -79,7 +87,6 @@ echo "title and buttons: ${texts[*]}"
 
 # Without a window manager the keyboard follows the pointer.
 rest() { xdotool mousemove $((ox + 620)) $((oy + 5)); }
-key() { rest; xdotool key "$1"; }
 click_button() { xdotool mousemove $((ox + $1 + 60)) $((oy + $2 + 15)) click 1; rest; }
 wait_for() {   # what, command...
     local what=$1
@@ -116,13 +123,15 @@ names=(Гурвон Мелитак Тарвиль "$typed")
 key F2
 wait_buttons "1 1 0"
 skin=(110,120,80,105 275,120,80,105 440,120,80,105)
+shot_win=$(winpath "$base/shot.ppm")
+exe_win=$(winpath "$dist/vessar.exe")
 for attempt in $(seq 1 20); do
     last_shot=$shots/table.png
     import -display "$DISPLAY" -window root "$last_shot" 2>/dev/null || fail "import failed"
     convert "$last_shot" -depth 8 "ppm:$base/shot.ppm" || fail "convert failed"
-    drawn=$(probe names "$(winpath "$base/shot.ppm")" "${names[@]}")
+    drawn=$(probe names "$shot_win" "${names[@]}")
     # The game folder's own name may not survive an 8-bit argv: the art from dist.
-    green=$(probe table "$(winpath "$base/shot.ppm")" "$(winpath "$dist/vessar.exe")" "${skin[@]}" |
+    green=$(probe table "$shot_win" "$exe_win" "${skin[@]}" |
         awk '$1 == "green" { print $6 }')
     [ "$(grep -c ' ok$' <<<"$drawn")" -eq 4 ] && break
     sleep 0.2

@@ -10,18 +10,14 @@
 # Usage: play_test.sh DIST_DIR PROBE_EXE SHOT_DIR
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-. "$root/scripts/lib.sh"
+. "$root/tests/common/lib.sh"
 dist=$1 probe_exe=$2 shots=$3
 mkdir -p "$shots"
 rm -f "$shots"/step*.png
 game_pid=
 work=
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${last_shot:-}" ] && echo "last screenshot: $last_shot" >&2
-    exit 1
-}
+fail_details() { [ -z "${last_shot:-}" ] || echo "last screenshot: $last_shot"; }
 
 # The game this test started, if it is still there, and its scratch folder.
 cleanup() {
@@ -35,15 +31,10 @@ for f in vessar.exe player.dll; do
     [ -f "$dist/$f" ] || fail "the game folder $dist has no $f"
 done
 
-winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${p//\//\\}"; }
-
-probe() { "$root/scripts/wine-run" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
-
 # ---- the game in a fresh folder ----
 work=$(mktemp -d /tmp/vessar-e2e.XXXXXX)
 cp "$dist/vessar.exe" "$dist/player.dll" "$work/"
 [ -f "$dist/vessar.hlp" ] && cp "$dist/vessar.hlp" "$work/"
-game_exe=$(winpath "$work/vessar.exe")
 (cd "$work" && exec "$root/scripts/wine-run" vessar.exe >/dev/null 2>&1) &
 game_pid=$!
 
@@ -56,14 +47,12 @@ fi
 echo "client area at ($ox, $oy), $cw x $ch"
 [ "$cw" -ge 602 ] && [ "$ch" -ge 427 ] || fail "the client area $cw x $ch is too small for the table"
 probe nobox || fail "a message box is up at start-up: $(probe box 0 | iconv -f CP1251 -t UTF-8)"
+# The probe finds the game by its program and reads screenshots from $work.
+game_exe=$(winpath "$work/vessar.exe")
+shot_file=$(winpath "$work/shot.ppm")
+[ -n "$game_exe" ] && [ -n "$shot_file" ] || fail "winepath does not name $work in Windows terms"
 
 # ---- real input ----
-# Without a window manager the keyboard follows the pointer: rest it on an
-# empty spot of the table before a key press.
-key() {
-    xdotool mousemove $((ox + 620)) $((oy + 5))
-    xdotool key "$1"
-}
 click() { xdotool mousemove "$1" "$2" click 1; }
 click_button() {   # client x, y of a play button
     click $((ox + $1 + 60)) $((oy + $2 + 15))
@@ -103,7 +92,7 @@ read_table() {
         seat)  seat_n[$a]=$b; seat_cards[$a]="$c${d:+ $d}${e:+ $e}" ;;
         green) [ "$e" -eq 0 ] || green_bad+=("$a,$b,$c,$d:$e") ;;
         esac
-    done < <(probe table "$(winpath "$work/shot.ppm")" "$game_exe" "$@")
+    done < <(probe table "$shot_file" "$game_exe" "$@")
     [ -n "${seat_n[4]:-}" ] || fail "the probe could not read $last_shot"
 }
 

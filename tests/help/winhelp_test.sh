@@ -14,11 +14,10 @@
 # wait polls for the picture it needs.
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$root/tests/common/lib.sh"
 hlp=$1 src=$2 shots=$3
 mkdir -p "$shots"
 title=$(sed -n 's/^@title //p' "$src" | head -n 1)
-winpath="Z:${hlp//\//\\}"
-export WINEPREFIX="${WINEPREFIX:-$root/build/wine-prefix}"    # as scripts/wine-run has it
 started=()    # processes this test started, ended on the way out
 win=""        # the viewer's window
 viewer=""     # its process
@@ -27,8 +26,6 @@ viewer=""     # its process
 # the first of the bar, so a point near the bar's left end is on it.
 page_top=45
 contents_button="10 30"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A process has ended once it is gone or a zombie: the viewer's parent is
 # init, which may reap it a second or more later.
@@ -64,6 +61,9 @@ trap finish EXIT
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
 [ -f "$hlp" ] || fail "no help file $hlp"
+wine_started=1
+hlp_file=$(winpath "$hlp")
+[ -n "$hlp_file" ] || fail "winepath does not name $hlp in Windows terms"
 
 # An error box of the viewer is captioned "ERROR" (in Russian "ОШИБКА");
 # any second window of the viewer's own process counts as well.
@@ -159,7 +159,7 @@ link_points() {
              END { if (run >= 20) print x0 + 3, y - 3 }'
 }
 
-open_help "$winpath"
+open_help "$hlp_file"
 capture_settled "$shots/contents.png"
 mapfile -t points < <(link_points "$shots/contents.png")
 [ "${#points[@]}" -eq "${#targets[@]}" ] ||
@@ -183,7 +183,7 @@ stop_started
 # The page winhlp32 shows for each target by itself.
 for i in "${!targets[@]}"; do
     id=${targets[$i]}
-    open_help -i "$id" "$winpath"
+    open_help -i "$id" "$hlp_file"
     capture_until "$shots/topic-$id.png" "$shots/jump-$id.png" ||
         fail "the link to $id shows another page (see $shots/jump-$id.png, topic-$id.png)"
     check_no_error_box

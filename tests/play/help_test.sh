@@ -6,9 +6,8 @@
 # call: each records its name, and the record must stay empty.
 # Usage: help_test.sh SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../common/lib.sh"
 src=$1 scratch=$2
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$scratch"
 mkdir -p "$scratch/tree" "$scratch/bin" "$scratch/home"

@@ -19,17 +19,14 @@
 # Usage: play_test.sh CASE WORK_DIR PLAYCTL_EXE
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$root/tests/common/lib.sh"
 case_name=$1 work=$2 playctl=$3
 game=$work/game
 prefix=$game-wine
 log=$work/$case_name.log
 play_pid=
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$log" ] && { echo "--- scripts/play said:" >&2; cat "$log" >&2; }
-    exit 1
-}
+fail_details() { [ ! -f "$log" ] || { echo "--- scripts/play said:"; cat "$log"; }; }
 
 # The command this test started, and what it started, if it is still there.
 cleanup() {

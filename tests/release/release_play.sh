@@ -8,11 +8,10 @@
 # Usage: release_play.sh ZIP PROBE_EXE SHOT_DIR
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$root/tests/common/lib.sh"
 zip=$1 probe_exe=$2 shots=$3
 work=
 started=()    # processes this test started, ended on the way out
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cleanup() {
     local p
@@ -44,18 +43,12 @@ echo "unpacked into $game"
 "$root/tests/e2e/play_test.sh" "$game" "$probe_exe" "$shots" || fail "the unpacked game did not play"
 
 # ---- F1 and F10 in the unpacked folder ----
-probe() { "$root/scripts/wine-run" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
 [ ! -e "$game/vessar.ini" ] || fail "vessar.ini is in the unpacked folder before the game ran there"
 (cd "$game" && exec "$root/scripts/wine-run" vessar.exe >/dev/null 2>&1) &
 game_pid=$!
 started+=("$game_pid")
 read -r ox oy _ _ < <(probe window 60000) || true
 [ -n "${oy:-}" ] || fail "the main window did not appear"
-# Without a window manager the keyboard follows the pointer.
-key() {
-    xdotool mousemove $((ox + 620)) $((oy + 5))
-    xdotool key "$1"
-}
 
 # The viewer's window is new after F1; it is captioned with the help's
 # title, or with the viewer's own name when started through WinHelp.

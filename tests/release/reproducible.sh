@@ -6,9 +6,8 @@
 # zip that is released.
 # Usage: reproducible.sh SOURCE_DIR WORK_DIR THIS_TREE_DIST THIS_TREE_ZIP
 set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../common/lib.sh"
 src=$1 work=$2 this_dist=$3 this_zip=$4
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The sources as a fresh clone has them (tracked and new files, not build/).
 copy_sources() {   # target folder

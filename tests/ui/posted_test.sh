@@ -17,13 +17,11 @@
 # Usage: posted_test.sh flood|quit DIST_DIR PROBE_EXE
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-. "$root/scripts/lib.sh"
+. "$root/tests/common/lib.sh"
 mode=$1 dist=$2 probe_exe=$3
 game_pid=
 work=
 posts=3000
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The game this test started, if it is still there, and its scratch folder.
 cleanup() {
@@ -33,7 +31,6 @@ cleanup() {
 trap cleanup EXIT
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
-probe() { "$root/scripts/wine-run" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
 
 wait_buttons() {   # "take pass open", what the wait is for
     for _ in $(seq 1 1200); do

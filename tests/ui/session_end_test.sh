@@ -8,12 +8,10 @@
 # Usage: session_end_test.sh DIST_DIR PROBE_EXE
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-. "$root/scripts/lib.sh"
+. "$root/tests/common/lib.sh"
 dist=$1 probe_exe=$2
 game_pid=
 work=
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The game this test started, if it is still there, and its scratch folder.
 cleanup() {
@@ -23,7 +21,6 @@ cleanup() {
 trap cleanup EXIT
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
-probe() { "$root/scripts/wine-run" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
 
 work=$(mktemp -d /tmp/vessar-session.XXXXXX)
 cp "$dist/vessar.exe" "$dist/player.dll" "$work/"
@@ -34,16 +31,14 @@ game_pid=$!
 read -r ox oy cw ch < <(probe window 60000) || true
 [ -n "${ch:-}" ] || fail "the main window did not appear"
 probe nobox || fail "a box is up at start-up"
-xdotool mousemove $((ox + 620)) $((oy + 5))
-xdotool key F2
+key F2
 for _ in $(seq 1 50); do
     [ "$(probe buttons)" = "1 1 0" ] && break
     sleep 0.1
 done
 [ "$(probe buttons)" = "1 1 0" ] || fail "F2 did not deal a game (buttons: $(probe buttons))"
 
-WINEDEBUG=-all LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 wineboot --end-session --force \
-    || fail "wineboot --end-session failed"
+(vs_wine_env && wineboot --end-session --force) || fail "wineboot --end-session failed"
 for _ in $(seq 1 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 
 want=$(printf 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n5\r\n2\r\n2' | od -An -c)
