@@ -55,7 +55,7 @@ class ModalGuardTest : public ModalTest, public ::testing::WithParamInterface<Mo
 
 // Sent and posted alike: a modal window's own loop dispatches posted
 // commands to the main window, one inside the other until the stack ran out.
-TEST_P(ModalGuardTest, CommandsThatOpenAWindowOrDealWaitUntilItHasClosed)
+TEST_P(ModalGuardTest, CommandsThatOpenAWindowOrDealAreDroppedWhileItIsUp)
 {
     const ModalCase &c = GetParam();
     Start(c);
