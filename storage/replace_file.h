@@ -1,7 +1,8 @@
 // The platform-dependent steps of reading and saving the settings file:
 // waiting out a file held open elsewhere, creating the new file under a name
-// of its own, and putting it in place of the old one, so that a reader sees
-// either the old or the new.
+// of its own, putting it in place of the old one, so that a reader sees
+// either the old or the new, and finding the new files of saves that were
+// cut off.
 #ifndef VESSAR_REPLACE_FILE_H
 #define VESSAR_REPLACE_FILE_H
 
@@ -21,10 +22,25 @@ FILE *CreateNewFile(const char *name);
 // two programs saving at once apart.
 unsigned long ProcessNumber(void);
 
+// Milliseconds from some fixed moment, wrapping: a part of the new file's
+// name that differs from one save to the next, even across processes that
+// had the same number.
+unsigned long TickCount(void);
+
+// False only when no process of that number runs any more; one that has
+// exited counts as gone, even while something still holds on to it.
+bool ProcessIsRunning(unsigned long number);
+
+// Calls found with the name of each file of the current folder that matches
+// pattern, where '*' stands for any characters.
+void ForEachFileMatching(const char *pattern, void (*found)(const char *name));
+
 // Pushes what was written to an open file through to the disk; false on failure.
 bool FlushFileToDisk(FILE *f);
 
-// Renames source over target in one step; false (and target untouched) on failure.
+// Renames source over target in one step; false (and target untouched) on
+// failure. Where another program (a virus scanner) may hold either file for a
+// while, keeps trying for about three seconds before it gives up.
 bool ReplaceFileAtomic(const char *source, const char *target);
 
 // Deletes name; nothing happens if it is not there.

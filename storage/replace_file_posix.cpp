@@ -1,5 +1,10 @@
+#include <errno.h>
 #include <fcntl.h>
+#include <glob.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdio.h>
+#include <time.h>
 #include <unistd.h>
 #include "storage/replace_file.h"
 
@@ -29,11 +34,35 @@ unsigned long ProcessNumber(void)
     return (unsigned long)getpid();
 }
 
+unsigned long TickCount(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (unsigned long)now.tv_sec * 1000UL + (unsigned long)(now.tv_nsec / 1000000);
+}
+
+bool ProcessIsRunning(unsigned long number)
+{
+    if (number == 0 || number > (unsigned long)INT_MAX)   // 0 and -1 would name groups
+        return true;
+    return kill((pid_t)number, 0) == 0 || errno != ESRCH;
+}
+
+void ForEachFileMatching(const char *pattern, void (*found)(const char *name))
+{
+    glob_t matches;
+    if (glob(pattern, GLOB_NOSORT, NULL, &matches) == 0)
+        for (size_t i = 0; i < matches.gl_pathc; i++)
+            found(matches.gl_pathv[i]);
+    globfree(&matches);
+}
+
 bool FlushFileToDisk(FILE *f)
 {
     return fflush(f) == 0 && fsync(fileno(f)) == 0;
 }
 
+// Nothing here refuses a rename because another program holds a file open.
 bool ReplaceFileAtomic(const char *source, const char *target)
 {
     return rename(source, target) == 0;
@@ -41,5 +70,5 @@ bool ReplaceFileAtomic(const char *source, const char *target)
 
 void RemoveFile(const char *name)
 {
-    remove(name);
+    unlink(name);   // remove() would take an empty folder of that name too
 }

@@ -12,6 +12,13 @@
 #define NAME_CODE_PAGE 1251
 #define WIDE_NAME_SIZE 64
 
+// A virus scanner looks at a new file as it is closed and may hold it, or
+// the old file, for a second or two. The replace waits that out for about
+// three seconds in all, with pauses that grow from 10 ms up to 400 ms.
+#define REPLACE_WAIT_MS  3000
+#define FIRST_PAUSE_MS   10
+#define LONGEST_PAUSE_MS 400
+
 static bool WideName(const char *name, wchar_t *out)
 {
     int n = MultiByteToWideChar(NAME_CODE_PAGE, 0, name, -1, out, WIDE_NAME_SIZE);
@@ -50,6 +57,40 @@ unsigned long ProcessNumber(void)
     return GetCurrentProcessId();
 }
 
+unsigned long TickCount(void)
+{
+    return GetTickCount();
+}
+
+bool ProcessIsRunning(unsigned long number)
+{
+    HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, number);
+    if (hProcess == NULL)   // no such process; any other refusal means one is there
+        return GetLastError() != ERROR_INVALID_PARAMETER;
+    bool bRunning = WaitForSingleObject(hProcess, 0) == WAIT_TIMEOUT;
+    CloseHandle(hProcess);
+    return bRunning;
+}
+
+void ForEachFileMatching(const char *pattern, void (*found)(const char *name))
+{
+    wchar_t wpattern[WIDE_NAME_SIZE];
+    if (!WideName(pattern, wpattern))
+        return;
+    WIN32_FIND_DATAW data;
+    HANDLE hFind = FindFirstFileW(wpattern, &data);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        char name[MAX_PATH];
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            WideCharToMultiByte(NAME_CODE_PAGE, 0, data.cFileName, -1, name, sizeof name, NULL,
+                                NULL) != 0)
+            found(name);
+    } while (FindNextFileW(hFind, &data));
+    FindClose(hFind);
+}
+
 bool FlushFileToDisk(FILE *f)
 {
     return fflush(f) == 0 && _commit(_fileno(f)) == 0;
@@ -61,16 +102,20 @@ bool ReplaceFileAtomic(const char *source, const char *target)
     if (!WideName(source, wsource) || !WideName(target, wtarget))
         return false;
     // The C runtime's rename refuses an existing target on Windows.
-    // A target held open elsewhere (an editor, a virus scanner) is refused
-    // for a moment: try a few times before giving up.
-    for (int attempt = 0; attempt < 10; attempt++) {
+    // Either file held open elsewhere refuses the rename for a while.
+    DWORD dwStart = GetTickCount();
+    DWORD dwPause = FIRST_PAUSE_MS;
+    for (;;) {
         if (MoveFileExW(wsource, wtarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
-        if (GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_SHARING_VIOLATION)
+        DWORD dwError = GetLastError();
+        if (dwError != ERROR_ACCESS_DENIED && dwError != ERROR_SHARING_VIOLATION)
             return false;
-        PauseBeforeRetry();
+        if (GetTickCount() - dwStart >= REPLACE_WAIT_MS)
+            return false;
+        Sleep(dwPause);
+        dwPause = dwPause * 2 < LONGEST_PAUSE_MS ? dwPause * 2 : LONGEST_PAUSE_MS;
     }
-    return false;
 }
 
 void RemoveFile(const char *name)

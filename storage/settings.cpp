@@ -10,7 +10,7 @@
 #include "storage/replace_file.h"
 #include "storage/settings.h"
 
-#define OPEN_ATTEMPTS    10   // about half a second for a file held open elsewhere
+#define OPEN_ATTEMPTS    10   // about half a second for a file held or locked elsewhere
 #define TEMP_ATTEMPTS    16   // names tried for the new file before giving up
 #define NUMBER_TEXT_SIZE 11   // "-2147483648", the longest number in the file
 
@@ -68,51 +68,62 @@ static bool ReadNumber(FILE *f, int32_t *value)
     return true;
 }
 
-// A virus scanner, a backup or an editor may hold the file open without
-// sharing for a moment: wait that out. Only a file that is not there at all
-// is the silent first run.
-static FILE *OpenSettingsFile(int *pnStatus)
+// Everything the file holds into the records, or nothing at all when a read
+// fails partway (a range locked by another program, a folder of that name):
+// half a file is not a short file.
+static bool ReadSettingsFile(FILE *f, SETTINGS &settings, STATISTICS &stats)
 {
-    for (int attempt = 1;; attempt++) {
-        FILE *f = OpenFileForReading(SETTINGS_FILE);
-        if (f != NULL) {
-            *pnStatus = SETTINGS_READ;
-            return f;
-        }
-        if (errno == ENOENT) {
-            *pnStatus = SETTINGS_NO_FILE;
-            return NULL;
-        }
-        if (attempt == OPEN_ATTEMPTS) {
-            *pnStatus = SETTINGS_UNREADABLE;
-            return NULL;
-        }
-        PauseBeforeRetry();
-    }
-}
-
-int LoadSettings(SETTINGS &settings, STATISTICS &stats)
-{
-    int nStatus;
-    FILE *f = OpenSettingsFile(&nStatus);
-    if (f == NULL)
-        return nStatus;
+    SETTINGS s = settings;
+    STATISTICS st = stats;
     for (int seat = 1; seat <= 4; seat++) {
         char name[NAME_SIZE] = "";   // no stray bytes after the NUL
         if (!ReadNameLine(f, name))
             break;
-        memcpy(settings.szNames[seat], name, sizeof name);
+        memcpy(s.szNames[seat], name, sizeof name);
     }
     // The first number that does not read stops the rest: they keep their values.
-    int32_t *numbers[4] = { &settings.nCloak, &stats.nGames, &stats.nWins, &stats.nLosses };
+    int32_t *numbers[4] = { &s.nCloak, &st.nGames, &st.nWins, &st.nLosses };
     for (int i = 0; i < 4; i++) {
         int32_t value;
         if (!ReadNumber(f, &value))
             break;
         *numbers[i] = value;
     }
-    fclose(f);
-    return SETTINGS_READ;
+    if (ferror(f))
+        return false;
+    settings = s;
+    stats = st;
+    return true;
+}
+
+// A virus scanner, a backup or an editor may hold the file open without
+// sharing, or lock a part of it, for a moment: wait that out. Only a file
+// that is not there at all is the silent first run.
+int LoadSettings(SETTINGS &settings, STATISTICS &stats)
+{
+    for (int attempt = 1;; attempt++) {
+        FILE *f = OpenFileForReading(SETTINGS_FILE);
+        if (f == NULL && errno == ENOENT)
+            return SETTINGS_NO_FILE;
+        if (f != NULL) {
+            bool bRead = ReadSettingsFile(f, settings, stats);
+            fclose(f);
+            if (bRead)
+                return SETTINGS_READ;
+        }
+        if (attempt == OPEN_ATTEMPTS)
+            return SETTINGS_UNREADABLE;
+        PauseBeforeRetry();
+    }
+}
+
+void RemoveControlChars(char *name)
+{
+    char *out = name;
+    for (const char *p = name; *p != '\0'; p++)
+        if ((unsigned char)*p >= 0x20)
+            *out++ = *p;
+    *out = '\0';
 }
 
 // The whole file as it goes to disk; returns its length.
@@ -126,14 +137,61 @@ static int FormatSettings(char *text, size_t size, const SETTINGS &settings,
                     (int)stats.nWins, (int)stats.nLosses);
 }
 
+// "vessar.ini.<process>-<tick>-<n>.tmp", as this program names the new file,
+// or "vessar.ini.<process>-<n>.tmp", as earlier versions did: the number of
+// the process that made it, or 0 when the name is no such file.
+static unsigned long TempFileProcess(const char *name)
+{
+    const size_t prefix = strlen(SETTINGS_FILE ".");
+    if (strncmp(name, SETTINGS_FILE ".", prefix) != 0)
+        return 0;
+    const char *p = name + prefix;
+    unsigned long long nProcess = 0;
+    int nDigits = 0, nGroups = 0;
+    for (; isdigit((unsigned char)*p) && nDigits < 10; p++, nDigits++)
+        nProcess = nProcess * 10 + (unsigned)(*p - '0');
+    if (nDigits == 0 || nProcess > 0xFFFFFFFFULL)
+        return 0;
+    while (*p == '-') {
+        const char *digits = ++p;
+        while (isdigit((unsigned char)*p))
+            p++;
+        if (p == digits)
+            return 0;
+        nGroups++;
+    }
+    if (nGroups < 1 || nGroups > 2 || strcmp(p, ".tmp") != 0)
+        return 0;
+    return (unsigned long)nProcess;
+}
+
+static void RemoveIfLeftOver(const char *name)
+{
+    unsigned long nProcess = TempFileProcess(name);
+    if (nProcess != 0 && nProcess != ProcessNumber() && !ProcessIsRunning(nProcess))
+        RemoveFile(name);
+}
+
+// A save that was cut off (the game killed, the power gone) leaves its new
+// file behind. Those of processes that are gone are removed; that of
+// another copy of the game saving right now is not touched. The current
+// process's number may be an earlier, dead program's too: its leftovers
+// are left alone as well, and never block, since each save's name holds
+// its own tick.
+static void RemoveLeftoverTempFiles(void)
+{
+    ForEachFileMatching(SETTINGS_FILE ".*.tmp", RemoveIfLeftOver);
+}
+
 // The new file under a name no other save uses, in the same folder so the
-// replace is a rename: "vessar.ini.<process>-<n>.tmp". A name that is taken
-// (a leftover of a save that was cut off, even a folder) is passed over.
+// replace is a rename. A name that is taken (a leftover, even a folder) is
+// passed over for the next.
 static FILE *CreateTempFile(char *name, size_t size)
 {
     static unsigned nSave;
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; attempt++) {
-        snprintf(name, size, "%s.%lu-%u.tmp", SETTINGS_FILE, ProcessNumber(), ++nSave);
+        snprintf(name, size, "%s.%lu-%lu-%u.tmp", SETTINGS_FILE, ProcessNumber(), TickCount(),
+                 ++nSave);
         FILE *f = CreateNewFile(name);
         if (f != NULL)
             return f;
@@ -146,12 +204,18 @@ static FILE *CreateTempFile(char *name, size_t size)
 // and of two programs saving at once the later replace leaves its whole file.
 bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats)
 {
+    SETTINGS s = settings;
+    for (int seat = 1; seat <= 4; seat++) {
+        s.szNames[seat][NAME_SIZE - 1] = '\0';   // a name that lost its NUL ends at its buffer
+        RemoveControlChars(s.szNames[seat]);
+    }
     // Four names and four numbers (at most "-2147483648"), each with its CR LF.
     char text[4 * (NAME_SIZE + 2) + 4 * (NUMBER_TEXT_SIZE + 2)];
-    int length = FormatSettings(text, sizeof text, settings, stats);
+    int length = FormatSettings(text, sizeof text, s, stats);
     if (length < 0 || (size_t)length >= sizeof text)
         return false;
 
+    RemoveLeftoverTempFiles();
     char szTemp[64];
     FILE *f = CreateTempFile(szTemp, sizeof szTemp);
     if (f == NULL)

@@ -22,9 +22,14 @@ extern const SETTINGS DefaultSettings;
 // What LoadSettings found.
 #define SETTINGS_READ       0   // the file was read (all of it or what it holds)
 #define SETTINGS_NO_FILE    1   // there is no file: the first run
-#define SETTINGS_UNREADABLE 2   // the file is there but could not be opened
+#define SETTINGS_UNREADABLE 2   // the file is there but could not be opened or read
 
 int LoadSettings(SETTINGS &settings, STATISTICS &stats);
 bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats);
+
+// Takes the control characters (bytes 1..31: CR, LF, TAB and the rest) out
+// of a NUL-terminated name, in place. A line break in a name would move
+// every later line of the file. Letters and blanks stay.
+void RemoveControlChars(char *name);
 
 #endif

@@ -15,6 +15,44 @@ HWND hCloakScroll;
 static const int idNameEdit[4] = { IDC_NAME4, IDC_NAME3, IDC_NAME1, IDC_NAME2 };
 static const int nNameSeat[4] = { 4, 3, 1, 2 };
 
+// The templates' "MS Sans Serif" is a raster font with the system's own
+// letters: on a system that is not Cyrillic the dialogs' labels would show
+// none. There every control gets the Cyrillic form of the dialog's font,
+// made when the dialog opens and kept with it as a window property until it
+// is destroyed. On a Cyrillic system nothing changes.
+static const WCHAR szFontProp[] = L"VessarCyrillicFont";
+
+static BOOL CALLBACK SetControlFont(HWND hwnd, LPARAM lParam)
+{
+    SendMessageW(hwnd, WM_SETFONT, (WPARAM)lParam, FALSE);
+    return TRUE;
+}
+
+// hDialogFont: the font the dialog manager made from the template.
+void GiveDialogCyrillicFont(HWND hDlg, HFONT hDialogFont)
+{
+    HDC hdc = GetDC(hDlg);
+    HGDIOBJ hOldFont = SelectObject(hdc, hDialogFont);
+    HFONT hFont = CreateCyrillicFont(hdc);
+    SelectObject(hdc, hOldFont);
+    ReleaseDC(hDlg, hdc);
+    if (hFont == NULL)
+        return;
+    if (!SetPropW(hDlg, szFontProp, hFont)) {
+        DeleteObject(hFont);
+        return;
+    }
+    EnumChildWindows(hDlg, SetControlFont, (LPARAM)hFont);
+}
+
+// At WM_DESTROY, when the controls no longer draw.
+static void DeleteDialogFont(HWND hDlg)
+{
+    HFONT hFont = (HFONT)RemovePropW(hDlg, szFontProp);
+    if (hFont != NULL)
+        DeleteObject(hFont);
+}
+
 static void ShowCloakPreview(void)
 {
     RefreshBitmapInWindow(hCloakPreview, LoadBitmapResource(BackBitmapId(Settings.nCloak)));
@@ -47,8 +85,12 @@ INT_PTR CALLBACK ChangeCloak(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPar
         SetScrollRange(hCloakScroll, SB_CTL, CLOAK_FIRST, CLOAK_LAST, FALSE);
         SetScrollPos(hCloakScroll, SB_CTL, Settings.nCloak, FALSE);
         CenterWindow(hDlg, GetParent(hDlg));
+        GiveDialogCyrillicFont(hDlg, (HFONT)SendMessageW(hDlg, WM_GETFONT, 0, 0));
         nCloakSaved = Settings.nCloak;
         return TRUE;
+    case WM_DESTROY:
+        DeleteDialogFont(hDlg);
+        return FALSE;
     case WM_PAINT:
         ShowCloakPreview();
         return FALSE;
@@ -79,6 +121,7 @@ INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_INITDIALOG:
         CenterWindow(hDlg, GetParent(hDlg));
+        GiveDialogCyrillicFont(hDlg, (HFONT)SendMessageW(hDlg, WM_GETFONT, 0, 0));
         for (int id = IDC_NAME4; id <= IDC_NAME3; id++)
             SendDlgItemMessageA(hDlg, id, EM_LIMITTEXT, NAME_SIZE - 1, 0);
         for (int i = 0; i < 4; i++) {
@@ -87,6 +130,9 @@ INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPara
             SetDlgItemTextW(hDlg, idNameEdit[i], szName);
         }
         return TRUE;
+    case WM_DESTROY:
+        DeleteDialogFont(hDlg);
+        return FALSE;
     case WM_COMMAND:
         if (wParam == IDOK) {   // the whole wParam: see the top of the file
             // The edits hold 15 characters, and each is one byte in 1251.
@@ -94,6 +140,7 @@ INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPara
                 WCHAR szName[NAME_SIZE];
                 GetDlgItemTextW(hDlg, idNameEdit[i], szName, NAME_SIZE);
                 TextFromWide(szName, Settings.szNames[nNameSeat[i]], NAME_SIZE);
+                RemoveControlChars(Settings.szNames[nNameSeat[i]]);   // pasted line breaks
             }
             EndDialog(hDlg, 0);
             return TRUE;
@@ -114,7 +161,11 @@ INT_PTR CALLBACK AboutProgram(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
     case WM_INITDIALOG:
         CenterWindow(hDlg, GetParent(hDlg));
+        GiveDialogCyrillicFont(hDlg, (HFONT)SendMessageW(hDlg, WM_GETFONT, 0, 0));
         return TRUE;
+    case WM_DESTROY:
+        DeleteDialogFont(hDlg);
+        return FALSE;
     case WM_COMMAND:
         if (wParam == IDOK) {   // the whole wParam: see the top of the file
             EndDialog(hDlg, 0);

@@ -2,8 +2,9 @@
 // vessar.ini in a scratch folder and loaded; the records must hold what an
 // independent reading of the bytes finds (every name NUL-terminated within
 // its 16 bytes, each name and number taken from its own line). They are
-// then saved, the saved bytes must be what an independent formatter writes,
-// and the saved file must load back to the same records.
+// then saved, the saved bytes must be what an independent formatter writes
+// (which leaves out of the names the control characters, bytes 1 to 31),
+// and the saved file must load back to those records.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -109,6 +110,19 @@ static std::string Decimal(int64_t v)
     return bMinus ? "-" + digits : digits;
 }
 
+// What a save keeps of the records: the names without bytes 1 to 31.
+static Expected AsSaved(const Expected &e)
+{
+    Expected saved = e;
+    for (int seat = 1; seat <= 4; seat++) {
+        saved.names[seat].clear();
+        for (char c : e.names[seat])
+            if ((unsigned char)c >= 0x20)
+                saved.names[seat] += c;
+    }
+    return saved;
+}
+
 static std::string FormatIndependently(const Expected &e)
 {
     std::string out;
@@ -190,12 +204,13 @@ static void CheckOneFile(const uint8_t *data, size_t size)
     if (!SaveSettings(s, st))
         Fail("the save failed");
     std::string saved = FileBytes(SETTINGS_FILE);
-    if (saved != FormatIndependently(e))
+    Expected kept = AsSaved(e);
+    if (saved != FormatIndependently(kept))
         Fail("saved bytes differ:", saved);
 
     SETTINGS again = DefaultSettings;
     STATISTICS againStats = { 7, 7, 7 };
     again.nCloak = 7;
     LoadSettings(again, againStats);
-    CheckRecords(again, againStats, e, "after loading the saved file:");
+    CheckRecords(again, againStats, kept, "after loading the saved file:");
 }

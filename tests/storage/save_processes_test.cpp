@@ -89,6 +89,7 @@ TEST_F(SaveProcesses, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     std::mt19937 random(20240601);
     std::uniform_int_distribution<int> pause(0, 1500);   // microseconds: a few saves long
     int nLastSave = 0, nTrialsPastSaveOne = 0;
+    size_t nMostLeftovers = 0;
     for (int trial = 0; trial < kTrials; trial++) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -117,9 +118,14 @@ TEST_F(SaveProcesses, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
         EXPECT_GE(k, 1) << "trial " << trial << ": older than the save that was complete";
         nLastSave = k > nLastSave ? k : nLastSave;
         nTrialsPastSaveOne += k > 1;
+        // Each child's first save removes what the killed one before it left.
+        size_t nLeftovers = FolderEntries().size() - 1;
+        EXPECT_LE(nLeftovers, 1u) << "trial " << trial << ": " << Joined(FolderEntries());
+        nMostLeftovers = nLeftovers > nMostLeftovers ? nLeftovers : nMostLeftovers;
     }
-    printf("%d kills during saves: every file whole; %d after save 1, up to save %d\n", kTrials,
-           nTrialsPastSaveOne, nLastSave);
+    printf("%d kills during saves: every file whole; %d after save 1, up to save %d; at most %zu "
+           "temporary file left, %zu at the end\n",
+           kTrials, nTrialsPastSaveOne, nLastSave, nMostLeftovers, FolderEntries().size() - 1);
 }
 
 TEST_F(SaveProcesses, TwoProgramsSavingAtOnceLeaveOneWholeFile)

@@ -1,4 +1,10 @@
+#include <stdio.h>
 #include <string.h>
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #include "storage/settings.h"
 #include "tests/common/cp1251.h"
 #include "tests/common/scratch_dir.h"
@@ -175,36 +181,247 @@ TEST_F(SettingsFile, SavingLeavesOnlyTheSettingsFile)
     EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE);
 }
 
-// What an earlier program under the old fixed temporary name, or a cut-off
-// save, may have left behind must not stop saving.
-TEST_F(SettingsFile, LeftoverTemporaryFilesDoNotBlockSaving)
+// The names of a save go out without control characters, whatever the
+// caller's record holds: the file keeps its eight lines.
+TEST_F(SettingsFile, NamesLoseTheirControlCharactersOnTheWayToTheFile)
 {
-    ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE, kDefaultFile));
-    MakeDir("vessar.ini.tmp");
-    ASSERT_TRUE(WriteFileBytes("vessar.ini.1-1.tmp", "half a fi"));
+    struct ControlCase {
+        const char *what;
+        std::string name, saved;
+    };
+    const std::string anya = ToCp1251(u8"Аня");
+    // clang-format off
+    const ControlCase cases[] = {
+        { "line feed", ToCp1251(u8"Ан\nя"), anya },
+        { "carriage return", ToCp1251(u8"\rАня"), anya },
+        { "CR LF", ToCp1251(u8"Аня\r\n"), anya },
+        { "tab", ToCp1251(u8"А\tн\tя"), anya },
+        { "bytes 1 and 31", "\x01" "B\x1F" "b", "Bb" },
+        { "only control characters", "\r\n\t\x01\x1F\n", "" },
+        { "blanks, DEL and the letters of 1251 stay", ToCp1251(u8" я ") + "\x7F\xFF\x80", ToCp1251(u8" я ") + "\x7F\xFF\x80" },
+    };
+    // clang-format on
+    for (const ControlCase &c : cases) {
+        SETTINGS out = DefaultSettings;
+        for (int seat = 1; seat <= 4; seat++) {
+            memset(out.szNames[seat], 0, NAME_SIZE);
+            memcpy(out.szNames[seat], c.name.data(), c.name.size());
+        }
+        out.nCloak = 7;
+        const SETTINGS before = out;
+        STATISTICS outStats = { 40, 25, 15 };
+        ASSERT_TRUE(SaveSettings(out, outStats)) << c.what;
+        EXPECT_EQ(memcmp(&out, &before, sizeof out), 0)
+            << c.what << ": the caller's record changed";
+        const std::string &n = c.saved;
+        EXPECT_EQ(FileBytes(SETTINGS_FILE),
+                  n + "\r\n" + n + "\r\n" + n + "\r\n" + n + "\r\n7\r\n40\r\n25\r\n15")
+            << c.what;
+
+        SETTINGS in = DefaultSettings;
+        STATISTICS inStats = { 0, 0, 0 };
+        ASSERT_EQ(LoadSettings(in, inStats), SETTINGS_READ) << c.what;
+        for (int seat = 1; seat <= 4; seat++)
+            EXPECT_EQ(Name(in, seat), c.saved) << c.what << ", seat " << seat;
+        EXPECT_EQ(in.nCloak, 7) << c.what;
+        EXPECT_EQ(inStats.nGames, 40) << c.what;
+        EXPECT_EQ(inStats.nWins, 25) << c.what;
+        EXPECT_EQ(inStats.nLosses, 15) << c.what;
+    }
+}
+
+TEST_F(SettingsFile, RemoveControlCharsKeepsAllButBytes1To31)
+{
+    char name[NAME_SIZE + 1] = "\t\r\n";
+    RemoveControlChars(name);
+    EXPECT_STREQ(name, "");
+    char all[256];
+    for (int i = 1; i < 256; i++)
+        all[i - 1] = (char)i;
+    all[255] = '\0';
+    RemoveControlChars(all);
+    ASSERT_EQ(strlen(all), 255u - 31u);
+    for (int i = 0; i < 255 - 31; i++)
+        EXPECT_EQ((unsigned char)all[i], 32 + i);
+}
+
+// Another process, running until it is stopped: its number names a live
+// program, and once stopped a gone one.
+class OtherProcess {
+  public:
+    OtherProcess()
+    {
 #ifdef _WIN32
-    ASSERT_TRUE(SetFileAttributesA("vessar.ini.1-1.tmp", FILE_ATTRIBUTE_READONLY));
+        char path[MAX_PATH];
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        GetModuleFileNameA(NULL, path, MAX_PATH);
+        bRunning = CreateProcessA(path, NULL, NULL, NULL, FALSE, CREATE_SUSPENDED, NULL, NULL, &si,
+                                  &pi) != 0;
 #else
-    ASSERT_EQ(chmod("vessar.ini.1-1.tmp", 0444), 0);
+        pid = fork();
+        if (pid == 0)
+            for (;;)
+                pause();
+        bRunning = pid > 0;
 #endif
-    ASSERT_TRUE(SaveAsAnn(3, 2, 1));
-    EXPECT_EQ(FileBytes(SETTINGS_FILE),
-              ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n3\r\n2\r\n1"));
-    EXPECT_EQ(Joined(FolderEntries()), "vessar.ini, vessar.ini.1-1.tmp, vessar.ini.tmp")
-        << "the leftovers are not ours to remove";
+    }
+    ~OtherProcess()
+    {
+        Stop();
+    }
+
+    bool Running(void) const
+    {
+        return bRunning;
+    }
+
+    unsigned long Number(void) const
+    {
 #ifdef _WIN32
-    SetFileAttributesA("vessar.ini.1-1.tmp", FILE_ATTRIBUTE_NORMAL);
+        return pi.dwProcessId;
+#else
+        return (unsigned long)pid;
+#endif
+    }
+
+    void Stop(void)
+    {
+        if (!bRunning)
+            return;
+#ifdef _WIN32
+        TerminateProcess(pi.hProcess, 0);
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+#else
+        kill(pid, SIGKILL);
+        waitpid(pid, NULL, 0);
+#endif
+        bRunning = false;
+    }
+
+  private:
+    bool bRunning = false;
+#ifdef _WIN32
+    PROCESS_INFORMATION pi = {};
+#else
+    pid_t pid = -1;
+#endif
+};
+
+static unsigned long ThisProcess(void)
+{
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return (unsigned long)getpid();
 #endif
 }
 
+static std::string TempName(unsigned long nProcess, const char *rest)
+{
+    return std::string(SETTINGS_FILE ".") + std::to_string(nProcess) + rest;
+}
+
+// Before it saves, the game removes what saves of processes that are gone
+// left behind, under the old names and the new; nothing else.
+TEST_F(SettingsFile, SavingRemovesLeftoversOfGoneProcessesOnly)
+{
+    OtherProcess live, gone;
+    ASSERT_TRUE(live.Running());
+    ASSERT_TRUE(gone.Running());
+    const unsigned long nLive = live.Number(), nGone = gone.Number();
+    gone.Stop();
+    struct LeftoverCase {
+        std::string name;
+        bool bRemoved;
+    };
+    // clang-format off
+    const LeftoverCase cases[] = {
+        { TempName(nGone, "-1.tmp"), true },                // as earlier versions named it
+        { TempName(nGone, "-123456-7.tmp"), true },         // as this one names it
+        { TempName(nLive, "-1.tmp"), false },               // another copy of the game, saving
+        { TempName(nLive, "-99-2.tmp"), false },
+        { TempName(ThisProcess(), "-42-3.tmp"), false },    // this process's number, never its own
+        { TempName(nGone, ".tmp"), false },                 // not a name a save gives
+        { TempName(nGone, "-1-2-3.tmp"), false },
+        { TempName(nGone, "-x.tmp"), false },
+        { TempName(nGone, "-1.tmp.bak"), false },
+        { "vessar." + std::to_string(nGone) + "-1.tmp", false },
+        { "vessar.ini.tmp", false },
+    };
+    // clang-format on
+    for (const LeftoverCase &c : cases)
+        ASSERT_TRUE(WriteFileBytes(c.name, "half a fi")) << c.name;
+    const std::string folder = TempName(nGone, "-2.tmp");   // a folder is never a leftover
+    MakeDir(folder.c_str());
+    ASSERT_TRUE(SaveAsAnn(3, 2, 1));
+    EXPECT_EQ(FileBytes(SETTINGS_FILE),
+              ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n3\r\n2\r\n1"));
+    for (const LeftoverCase &c : cases)
+        EXPECT_EQ(FileExists(c.name), !c.bRemoved) << c.name;
+    EXPECT_TRUE(FileExists(folder));
+}
+
+// Process numbers are reused: an earlier program that had this process's
+// number and was cut off may have left its files under every name this
+// run's first saves would take under the old naming. A read-only leftover
+// or a folder in the way does not stop the save either.
+TEST_F(SettingsFile, LeftoverTemporaryFilesDoNotBlockSaving)
+{
+    const int kLeftovers = 200;
+    ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE, kDefaultFile));
+    for (int n = 1; n <= kLeftovers; n++)
+        ASSERT_TRUE(WriteFileBytes(
+            TempName(ThisProcess(), ("-" + std::to_string(n) + ".tmp").c_str()), "half a fi"));
+    MakeDir("vessar.ini.tmp");
+    OtherProcess live;
+    ASSERT_TRUE(live.Running());
+    const std::string readOnly = TempName(live.Number(), "-1.tmp");
+    ASSERT_TRUE(WriteFileBytes(readOnly, "half a fi"));
 #ifdef _WIN32
+    ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+#endif
+    for (int save = 1; save <= 3; save++) {
+        ASSERT_TRUE(SaveAsAnn(3, 2, save)) << "save " << save;
+        EXPECT_EQ(FileBytes(SETTINGS_FILE),
+                  ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n3\r\n2\r\n") +
+                      std::to_string(save));
+    }
+    EXPECT_EQ(FolderEntries().size(), (size_t)kLeftovers + 3)
+        << "the leftovers of this number and of the live process stay, and nothing is added";
+#ifdef _WIN32
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+}
+
+// A read that fails after the file opened is no short file: the fields keep
+// their values and the caller hears that the file could not be read.
+TEST_F(SettingsFile, AFolderOfTheFilesNameIsUnreadable)
+{
+    MakeDir(SETTINGS_FILE);   // natively it opens, and the first read fails
+    SETTINGS s = DefaultSettings;
+    STATISTICS st = { 0, 0, 0 };
+    EXPECT_EQ(LoadSettings(s, st), SETTINGS_UNREADABLE);
+    EXPECT_EQ(memcmp(&s, &DefaultSettings, sizeof s), 0);
+    EXPECT_EQ(st.nGames | st.nWins | st.nLosses, 0);
+}
+
+#ifdef _WIN32
+// Held past the time a save waits: the save fails and leaves all as it was.
 TEST_F(SettingsFile, FileHeldOpenElsewhereIsNotReplacedAndNotLost)
 {
     ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE, kDefaultFile));
     HANDLE h = CreateFileA(SETTINGS_FILE, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     STATISTICS st = { 9, 9, 0 };
+    DWORD dwStart = GetTickCount();
     EXPECT_FALSE(SaveSettings(DefaultSettings, st));
+    printf("a file held throughout: the save gave up after %lu ms\n",
+           (unsigned long)(GetTickCount() - dwStart));
     CloseHandle(h);
     EXPECT_EQ(FileBytes(SETTINGS_FILE), kDefaultFile);
     EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE) << "the new file is removed again";
@@ -228,6 +445,115 @@ static DWORD WINAPI CloseAfterAMoment(LPVOID handle)
     Sleep(20);
     CloseHandle((HANDLE)handle);
     return 0;
+}
+
+static DWORD WINAPI CloseAfterTwoSeconds(LPVOID handle)
+{
+    Sleep(2000);
+    CloseHandle((HANDLE)handle);
+    return 0;
+}
+
+// A virus scanner holds the old file for two seconds, as it does after a
+// change: the save waits it out.
+TEST_F(SettingsFile, SaveWaitsOutAFileHeldForTwoSeconds)
+{
+    ASSERT_TRUE(WriteFileBytes(SETTINGS_FILE, kDefaultFile));
+    HANDLE h = CreateFileA(SETTINGS_FILE, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    HANDLE thread = CreateThread(NULL, 0, CloseAfterTwoSeconds, h, 0, NULL);
+    ASSERT_NE(thread, (HANDLE)NULL);
+    DWORD dwStart = GetTickCount();
+    EXPECT_TRUE(SaveAsAnn(3, 2, 1));
+    printf("a file held for 2 s: saved after %lu ms\n", (unsigned long)(GetTickCount() - dwStart));
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_EQ(FileBytes(SETTINGS_FILE),
+              ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n3\r\n2\r\n1"));
+    EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE);
+}
+
+// A virus scanner that opens each new file as it appears, as a scanner that
+// looks at files on access does, and holds it for two seconds.
+struct Scanner {
+    volatile LONG bStop;
+    volatile LONG bHeld;
+};
+
+static DWORD WINAPI HoldTheFirstNewFile(LPVOID param)
+{
+    Scanner *scanner = (Scanner *)param;
+    while (!scanner->bStop) {
+        WIN32_FIND_DATAA found;
+        HANDLE hFind = FindFirstFileA(SETTINGS_FILE ".*.tmp", &found);
+        if (hFind == INVALID_HANDLE_VALUE)
+            continue;
+        FindClose(hFind);
+        HANDLE h = CreateFileA(found.cFileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               NULL, OPEN_EXISTING, 0, NULL);
+        if (h != INVALID_HANDLE_VALUE) {
+            InterlockedExchange(&scanner->bHeld, 1);
+            Sleep(2000);
+            CloseHandle(h);
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// The scanner has to catch the new file between its creation and the
+// replace: saves are tried until it has.
+TEST_F(SettingsFile, SaveWaitsOutTheNewFileHeldForTwoSeconds)
+{
+    Scanner scanner = { 0, 0 };
+    int nSaves = 0;
+    DWORD dwHeldSave = 0;
+    while (!scanner.bHeld && nSaves < 200) {
+        scanner.bStop = 0;
+        HANDLE thread = CreateThread(NULL, 0, HoldTheFirstNewFile, &scanner, 0, NULL);
+        ASSERT_NE(thread, (HANDLE)NULL);
+        Sleep(1);
+        DWORD dwStart = GetTickCount();
+        bool bSaved = SaveAsAnn(3, 2, ++nSaves);
+        DWORD dwTook = GetTickCount() - dwStart;
+        InterlockedExchange(&scanner.bStop, 1);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        ASSERT_TRUE(bSaved) << "save " << nSaves;
+        if (scanner.bHeld)
+            dwHeldSave = dwTook;
+    }
+    ASSERT_TRUE(scanner.bHeld) << "the scanner never caught the new file in " << nSaves << " saves";
+    printf("the new file held for 2 s (caught at save %d): saved after %lu ms\n", nSaves,
+           (unsigned long)dwHeldSave);
+    EXPECT_EQ(FileBytes(SETTINGS_FILE),
+              ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n3\r\n2\r\n") +
+                  std::to_string(nSaves));
+    EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE);
+}
+
+// Under Wine: a settings file that opens and whose every read fails. What
+// was read before the failure is not taken either: the records are copied
+// out only once the whole file has been read.
+TEST_F(SettingsFile, FileWhoseReadsFailIsReportedUnreadableAndChangesNothing)
+{
+    std::string folder = "Z:" UNREADABLE_DIR;
+    for (char &c : folder)
+        c = c == '/' ? '\\' : c;
+    ASSERT_EQ(chdir(folder.c_str()), 0) << folder;
+    FILE *f = fopen(SETTINGS_FILE, "rb");
+    bool bOpens = f != NULL;
+    bool bReadFails = f != NULL && fgetc(f) == EOF && ferror(f);
+    if (f != NULL)
+        fclose(f);
+    SETTINGS s = DefaultSettings;
+    STATISTICS st = { 0, 0, 0 };
+    int nStatus = LoadSettings(s, st);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_TRUE(bOpens && bReadFails) << "the file opens and its first read fails";
+    EXPECT_EQ(nStatus, SETTINGS_UNREADABLE);
+    EXPECT_EQ(memcmp(&s, &DefaultSettings, sizeof s), 0);
+    EXPECT_EQ(st.nGames | st.nWins | st.nLosses, 0);
 }
 
 // A scanner that lets go within the retries: the file is read after all.

@@ -284,6 +284,59 @@ TEST_F(DialogTest, EmptyNameIsTakenAsItIs)
     EXPECT_STREQ(Settings.szNames[1], "Гурвон");
 }
 
+// A text expander or a clipboard tool puts line breaks into the open names
+// dialog's edits, as other programs can (WM_SETTEXT, EM_REPLACESEL). OK takes
+// the names without them, and the statistics saved after them survive the
+// next start.
+TEST_F(DialogTest, LineBreaksPutIntoTheNameEditsNeverReachTheNames)
+{
+    Start();
+    Settings.nCloak = 7;
+    Statistics.nGames = 40;
+    Statistics.nWins = 25;
+    Statistics.nLosses = 15;
+    struct Injection {
+        int id;
+        UINT message;
+        const WCHAR *text;
+        const char *name;
+    };
+    const Injection injections[5] = {
+        { 0, 0, NULL, NULL },
+        { IDC_NAME1, WM_SETTEXT, L"Аня\nX", "АняX" },
+        { IDC_NAME2, WM_SETTEXT, L"\r\nБорис", "Борис" },
+        { IDC_NAME3, EM_REPLACESEL, L"Ве\tра\r", "Вера" },
+        { IDC_NAME4, EM_REPLACESEL, L"Глеб\n", "Глеб" },
+    };
+    std::string held[5];
+    Expect([&](HWND dlg) {
+        for (int seat = 1; seat <= 4; seat++) {
+            HWND edit = GetDlgItem(dlg, injections[seat].id);
+            SendMessageW(edit, EM_SETSEL, 0, -1);
+            SendMessageW(edit, injections[seat].message, TRUE, (LPARAM)injections[seat].text);
+            held[seat] = WindowText(edit);
+        }
+        ClickButton(dlg, IDOK);
+    });
+    Command(VS_PAR);
+    for (int seat = 1; seat <= 4; seat++) {
+        EXPECT_NE(held[seat].find_first_of("\r\n\t"), std::string::npos)
+            << "seat " << seat << ": the edit took the control characters";
+        EXPECT_STREQ(Settings.szNames[seat], injections[seat].name) << "seat " << seat;
+    }
+
+    ASSERT_TRUE(SaveSettings(Settings, Statistics));
+    SETTINGS s = DefaultSettings;
+    STATISTICS st = { 0, 0, 0 };
+    ASSERT_EQ(LoadSettings(s, st), SETTINGS_READ);
+    for (int seat = 1; seat <= 4; seat++)
+        EXPECT_STREQ(s.szNames[seat], injections[seat].name) << "seat " << seat << " read back";
+    EXPECT_EQ(s.nCloak, 7);
+    EXPECT_EQ(st.nGames, 40);
+    EXPECT_EQ(st.nWins, 25);
+    EXPECT_EQ(st.nLosses, 15);
+}
+
 // Parameters and Card back repaint even when cancelled; About does not.
 struct RepaintCase {
     const char *name;

@@ -195,4 +195,94 @@ TEST_F(TypedNameTest, TypedLettersAreSavedInWindows1251)
     EXPECT_EQ(std::string(Settings.szNames[1]), ToCp1251(u8"Гурвон")) << "the others untouched";
 }
 
+// The dialogs' template font is a raster one with the system's own letters.
+// On a Cyrillic system the dialogs keep it; given a Western dialog font, as
+// a Western system gives, every control gets its Cyrillic form, drawing the
+// labels' letters, and it goes with the dialog.
+struct DialogFontCase {
+    const char *name;
+    int command;
+    int idLabel;   // a control whose text has Cyrillic letters, or 0
+};
+
+class DialogFontTest : public UiTest, public ::testing::WithParamInterface<DialogFontCase> {};
+
+static BOOL CALLBACK CollectControl(HWND hwnd, LPARAM lParam)
+{
+    ((std::vector<HWND> *)lParam)->push_back(hwnd);
+    return TRUE;
+}
+
+static int FontCharset(HFONT hFont)
+{
+    HDC hdc = CreateCompatibleDC(NULL);
+    HGDIOBJ hOld = SelectObject(hdc, hFont);
+    int charset = GetTextCharset(hdc);
+    SelectObject(hdc, hOld);
+    DeleteDC(hdc);
+    return charset;
+}
+
+TEST_P(DialogFontTest, ControlsDrawCyrillicWhateverTheSystemsFont)
+{
+    const DialogFontCase &c = GetParam();
+    // A raster face is loaded here in its Cyrillic form only: a TrueType one
+    // stands for the Western system's font.
+    HFONT hWestern =
+        CreateFontW(16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    ASSERT_EQ(FontCharset(hWestern), ANSI_CHARSET);
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    HFONT hGiven = NULL;
+    auto check = [&](HWND dlg) {
+        HFONT hTemplate = (HFONT)SendMessageW(dlg, WM_GETFONT, 0, 0);
+        EXPECT_EQ(FontCharset(hTemplate), RUSSIAN_CHARSET) << "these tests run on a 1251 system";
+        std::vector<HWND> all, controls;   // those that draw with a font: not the scroll bar,
+        EnumChildWindows(dlg, CollectControl, (LPARAM)&all);   // the icon or a frame
+        for (HWND h : all)
+            if ((HFONT)SendMessageW(h, WM_GETFONT, 0, 0) != NULL)
+                controls.push_back(h);
+        ASSERT_FALSE(controls.empty());
+        for (HWND h : controls)
+            EXPECT_EQ((HFONT)SendMessageW(h, WM_GETFONT, 0, 0), hTemplate)
+                << "a Cyrillic system's dialog keeps its own font";
+
+        // As the dialog would stand on a Western system.
+        for (HWND h : controls)
+            SendMessageW(h, WM_SETFONT, (WPARAM)hWestern, FALSE);
+        GiveDialogCyrillicFont(dlg, hWestern);
+        hGiven = (HFONT)SendMessageW(controls[0], WM_GETFONT, 0, 0);
+        ASSERT_NE(hGiven, hWestern);
+        EXPECT_EQ(FontCharset(hGiven), RUSSIAN_CHARSET);
+        for (HWND h : controls)
+            EXPECT_EQ((HFONT)SendMessageW(h, WM_GETFONT, 0, 0), hGiven);
+        if (c.idLabel != 0) {
+            HWND label = GetDlgItem(dlg, c.idLabel);
+            WCHAR wide[64];
+            GetWindowTextW(label, wide, 64);
+            std::string bytes = WindowText(label);
+            std::vector<DWORD> letters = DrawIn(hGiven, NULL, wide);
+            EXPECT_EQ(DrawIn(hGiven, bytes.c_str(), NULL), letters);
+            EXPECT_NE(DrawIn(hWestern, bytes.c_str(), NULL), letters)
+                << "the Western font has no Cyrillic letters";
+        }
+    };
+    Expect([&](HWND dlg) {
+        check(dlg);   // its ASSERTs leave only the check: the dialog is closed all the same
+        ClickButton(dlg, IDOK);
+    });
+    Command(c.command);
+    ASSERT_NE(hGiven, (HFONT)NULL);
+    EXPECT_EQ(GetObjectType(hGiven), 0u) << "the dialog's font goes with the dialog";
+    DeleteObject(hWestern);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogFontTest,
+                         ::testing::Values(DialogFontCase{ "Names", VS_PAR, IDC_OWNGROUP },
+                                           DialogFontCase{ "CardBack", VS_CLOAK, 0 },
+                                           DialogFontCase{ "About", VS_ABOUT, IDC_ABOUTTEXT }),
+                         [](const ::testing::TestParamInfo<DialogFontCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
 }   // namespace
