@@ -46,6 +46,20 @@ static const char szLoadFailed[] =
 // player's names and statistics, so this run never writes over it.
 static int bKeepSettingsFile;
 
+// How many of the window's own modal windows are up: the dialogs, the
+// message boxes and WinHelp's wait. Their message loops dispatch what other
+// programs post to the main window, whose disabled state stops no posted
+// command; so while one is up, the commands that would open another or deal
+// a game are dropped, and posts cannot pile one modal loop on another.
+static int nModalDepth;
+// The exit sequence has run (the settings saved, the skin freed): the window
+// takes no more commands, and a second WM_DESTROY or the loop's end does
+// nothing more.
+static int bExitDone;
+// The back chooser is open: Settings.nCloak is the back it previews, and
+// nCloakSaved the one the player had when it opened.
+static int bChoosingCloak;
+
 // Created once; the class keeps using it for as long as the program runs.
 static HBRUSH hTableBrush;
 // szClassName as the window manager takes it.
@@ -177,8 +191,27 @@ static void CreatePlayButtons(HWND hwnd)
     UpdatePlayButtons(TRUE);
 }
 
+// A message box or dialog of the main window's, counted in nModalDepth.
+static int ShowBox(HWND hwnd, const char *text, UINT type)
+{
+    nModalDepth++;
+    int answer = TextMessageBox(hwnd, text, szCaption, type);
+    nModalDepth--;
+    return answer;
+}
+
+static void RunDialog(HWND hwnd, int id, DLGPROC proc)
+{
+    nModalDepth++;
+    DialogBoxParamW(hInst, MAKEINTRESOURCEW(id), hwnd, proc, 0);
+    nModalDepth--;
+}
+
 static void OnCreate(HWND hwnd)
 {
+    nModalDepth = 0;
+    bExitDone = 0;
+    bChoosingCloak = 0;
     HDC hdc = GetDC(hwnd);
     nBitsPixel = GetDeviceCaps(hdc, BITSPIXEL);
     ReleaseDC(hwnd, hdc);
@@ -198,7 +231,7 @@ static void OnCreate(HWND hwnd)
     CreatePlayButtons(hwnd);
     bKeepSettingsFile = LoadSettings(Settings, Statistics) == SETTINGS_UNREADABLE;
     if (bKeepSettingsFile)
-        TextMessageBox(hwnd, szLoadFailed, szCaption, MB_ICONERROR);
+        ShowBox(hwnd, szLoadFailed, MB_ICONERROR);
 
     WCHAR szSkinPath[PATH_SIZE];
     TextToWide(szSkinFile, szName, TEXT_LINE_SIZE);
@@ -206,21 +239,27 @@ static void OnCreate(HWND hwnd)
     bSkinReported = 0;
     hSkin = LoadSkinLibrary(szSkinPath);
     if (hSkin == NULL)
-        TextMessageBox(hwnd, szSkinFailed, szCaption, MB_ICONERROR);
+        ShowBox(hwnd, szSkinFailed, MB_ICONERROR);
 }
 
 // bTell: a failed save may be reported; not while the session ends, where
-// a box would hold up the shutdown.
+// a box would hold up the shutdown. The back saved is the one the player
+// confirmed: while the chooser is open, the one it shows is not chosen yet.
 static void SaveAtExit(HWND hwnd, int bTell)
 {
     if (bKeepSettingsFile)
         return;
-    if (!SaveSettings(Settings, Statistics) && bTell)
-        TextMessageBox(hwnd, szSaveFailed, szCaption, MB_ICONERROR);
+    SETTINGS saved = Settings;
+    if (bChoosingCloak)
+        saved.nCloak = nCloakSaved;
+    if (!SaveSettings(saved, Statistics) && bTell)
+        ShowBox(hwnd, szSaveFailed, MB_ICONERROR);
 }
 
-static void OnDestroy(HWND hwnd)
+// The exit sequence but the quit, once per run.
+static void EndRun(HWND hwnd)
 {
+    bExitDone = 1;
     SaveAtExit(hwnd, TRUE);
     if (hSkin != NULL) {
         FreeLibrary(hSkin);
@@ -228,7 +267,35 @@ static void OnDestroy(HWND hwnd)
         // from the unmapped module.
         hSkin = NULL;
     }
+}
+
+// A second WM_DESTROY (Exit posted again, or the window closed after Exit)
+// finds the exit done.
+static void OnDestroy(HWND hwnd)
+{
+    if (bExitDone)
+        return;
+    EndRun(hwnd);
     PostQuitMessage(0);
+}
+
+// The only message loop. A WM_QUIT that another program posts ends it with
+// no WM_DESTROY: the exit sequence then runs here, so the session is saved
+// all the same.
+int RunMessageLoop(HWND hwnd)
+{
+    MSG msg;
+    // The W loop: a character typed into a dialog's edit reaches it as
+    // UTF-16, not squeezed through the system's ANSI code page.
+    while (GetMessageW(&msg, NULL, 0, 0)) {
+        if (!TranslateAcceleratorW(hwnd, hAccel, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    if (!bExitDone)
+        EndRun(hwnd);
+    return (int)msg.wParam;
 }
 
 // Sent, not InvalidateRect: the paint runs before this returns, and the paint
@@ -271,7 +338,8 @@ static void OnOpen(HWND hwnd)
     UpdatePlayButtons(TRUE);
     Repaint(hwnd);
     ComposeResultText(bWin, Settings.szNames, TableState.szSummaOchkov);
-    if (TextMessageBox(hwnd, szStatistics, szCaption, MB_YESNO) == IDYES)
+    // After the box has closed, so New game is no command from inside it.
+    if (ShowBox(hwnd, szStatistics, MB_YESNO) == IDYES)
         SendMessageA(hwnd, WM_COMMAND, VS_NEWGAME, 0);
 }
 
@@ -283,8 +351,47 @@ static void OnNewGame(HWND hwnd)
     Repaint(hwnd);
 }
 
+// A WM_QUIT ends the chooser's loop without OK or Cancel: the back it
+// shows was never confirmed.
+static void ChooseCloak(HWND hwnd)
+{
+    bChoosingCloak = 1;
+    RunDialog(hwnd, VS_CHANGECLOAK, ChangeCloak);
+    bChoosingCloak = 0;
+    MSG msg;
+    if (PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+        Settings.nCloak = nCloakSaved;
+    Repaint(hwnd);
+}
+
+static void ShowHelp(HWND hwnd)
+{
+    nModalDepth++;   // WinHelp waits for the viewer
+    WinHelpW(hwnd, szHelpPath, HELP_CONTENTS, 0);
+    nModalDepth--;
+}
+
+// The commands that open a modal window or deal a game: none of them runs
+// while one of the window's modal windows is up.
+static int OpensAWindowOrDeals(WORD id)
+{
+    switch (id) {
+    case VS_OPEN:
+    case VS_NEWGAME:
+    case VS_STAT:
+    case VS_PAR:
+    case VS_CLOAK:
+    case VS_ABOUT:
+    case VS_HELP:
+        return 1;
+    }
+    return 0;
+}
+
 static void OnCommand(HWND hwnd, WORD id)
 {
+    if (bExitDone || (nModalDepth > 0 && OpensAWindowOrDeals(id)))
+        return;
     switch (id) {
     case VS_TAKE:
         OnTake(hwnd);
@@ -300,28 +407,29 @@ static void OnCommand(HWND hwnd, WORD id)
         break;
     case VS_STAT:
         ComposeStatisticsText(Statistics);
-        TextMessageBox(hwnd, szStatistics, szCaption, MB_OK);
+        ShowBox(hwnd, szStatistics, MB_OK);
         break;
     case VS_PAR:
-        DialogBoxParamW(hInst, MAKEINTRESOURCEW(VS_PARAMETR), hwnd, Parametres, 0);
+        RunDialog(hwnd, VS_PARAMETR, Parametres);
         Repaint(hwnd);
         break;
     case VS_CLOAK:
-        DialogBoxParamW(hInst, MAKEINTRESOURCEW(VS_CHANGECLOAK), hwnd, ChangeCloak, 0);
-        Repaint(hwnd);
+        ChooseCloak(hwnd);
         break;
     case VS_EXIT:
         // WM_DESTROY sent straight, not DestroyWindow or WM_CLOSE: the exit
         // sequence (save, free the skin, quit) runs nested here at once, and
         // the window goes with the process. Closing the window reaches the
-        // same handler through DefWindowProc.
+        // same handler through DefWindowProc. Exit also works while a modal
+        // window is up: the quit posted ends that window's loop, which
+        // posts it again for the loops outside it.
         SendMessageA(hwnd, WM_DESTROY, 0, 0);
         break;
     case VS_ABOUT:
-        DialogBoxParamW(hInst, MAKEINTRESOURCEW(VS_ABOUTBOX), hwnd, AboutProgram, 0);
+        RunDialog(hwnd, VS_ABOUTBOX, AboutProgram);
         break;
     case VS_HELP:
-        WinHelpW(hwnd, szHelpPath, HELP_CONTENTS, 0);
+        ShowHelp(hwnd);
         break;
     }
 }
@@ -339,7 +447,7 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         // The session really ends (a log-off or shutdown): the process goes
         // without a WM_DESTROY, so save now. An unfinished game is already
         // counted in the games, as at a normal exit.
-        if (wParam)
+        if (wParam && !bExitDone)
             SaveAtExit(hwnd, FALSE);
         return 0;
     case WM_PAINT:

@@ -34,6 +34,7 @@ extern HACCEL hAccel;
 extern int bSkinReported;   // the missing skin picture was reported
 
 HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow);
+int RunMessageLoop(HWND hwnd);   // until WM_QUIT; returns its wParam
 LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Exported for the tests only.
 int BuildPathInDir(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name);

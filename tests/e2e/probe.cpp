@@ -18,6 +18,13 @@
 //                                       title (UTF-8), closes it; exits 1 if
 //                                       it did not come or reported an error
 //   probe acp                        -> this process's ANSI code page
+//   probe post ID COUNT              -> posts WM_COMMAND ID to the main window
+//                                       COUNT times, as another program can
+//   probe quit                       -> posts WM_QUIT to the main window
+//   probe dialogs                    -> the number of the game's dialogs and
+//                                       message boxes that are up
+//   probe answer ID                  -> posts WM_COMMAND ID to the game's one
+//                                       dialog or box that is up
 //
 // Every text is read from the windows as UTF-16 and converted with a code
 // page named here, never the system's: what is compared is what the window
@@ -148,6 +155,62 @@ static int CmdBoxButton(int id)
         return 1;
     printf("%ld %ld\n", (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
     return 0;
+}
+
+static int CmdPost(int id, int count)
+{
+    HWND hwnd = FindGame();
+    if (hwnd == NULL)
+        return 1;
+    for (int i = 0; i < count; i++)
+        if (!PostMessageW(hwnd, WM_COMMAND, (WPARAM)id, 0))
+            return 1;
+    return 0;
+}
+
+static int CmdQuit(void)
+{
+    HWND hwnd = FindGame();
+    return hwnd != NULL && PostMessageW(hwnd, WM_QUIT, 0, 0) ? 0 : 1;
+}
+
+// The visible dialogs and boxes of the game's thread; the last one found
+// goes to *found.
+static int CountGameDialogs(HWND *found)
+{
+    HWND hwnd = FindGame();
+    if (hwnd == NULL)
+        return -1;
+    DWORD game = GetWindowThreadProcessId(hwnd, NULL);
+    int n = 0;
+    for (HWND w = GetTopWindow(NULL); w != NULL; w = GetWindow(w, GW_HWNDNEXT)) {
+        WCHAR cls[16];
+        GetClassNameW(w, cls, 16);
+        if (GetWindowThreadProcessId(w, NULL) == game && lstrcmpW(cls, L"#32770") == 0 &&
+            IsWindowVisible(w)) {
+            *found = w;
+            n++;
+        }
+    }
+    return n;
+}
+
+static int CmdDialogs(void)
+{
+    HWND hDlg = NULL;
+    int n = CountGameDialogs(&hDlg);
+    if (n < 0)
+        return 1;
+    printf("%d\n", n);
+    return 0;
+}
+
+static int CmdAnswer(int id)
+{
+    HWND hDlg = NULL;
+    if (CountGameDialogs(&hDlg) != 1)
+        return 1;
+    return PostMessageW(hDlg, WM_COMMAND, (WPARAM)id, 0) ? 0 : 1;
 }
 
 // ---- the screenshot and the card bitmaps ----
@@ -457,6 +520,14 @@ int main(int argc, char **argv)
         return CmdNames();
     if (argc >= 3 && strcmp(argv[1], "help") == 0)
         return CmdHelp(atoi(argv[2]));
+    if (argc >= 4 && strcmp(argv[1], "post") == 0)
+        return CmdPost(atoi(argv[2]), atoi(argv[3]));
+    if (argc >= 2 && strcmp(argv[1], "quit") == 0)
+        return CmdQuit();
+    if (argc >= 2 && strcmp(argv[1], "dialogs") == 0)
+        return CmdDialogs();
+    if (argc >= 3 && strcmp(argv[1], "answer") == 0)
+        return CmdAnswer(atoi(argv[2]));
     if (argc >= 2 && strcmp(argv[1], "acp") == 0) {
         printf("%u\n", GetACP());
         return 0;
@@ -471,6 +542,7 @@ int main(int argc, char **argv)
         return CmdTable(argc, argv);
     fprintf(
         stderr,
-        "usage: probe window|buttons|texts|box|boxbutton|nobox|edit|table|names|help|acp ...\n");
+        "usage: probe window|buttons|texts|box|boxbutton|nobox|edit|table|names|help|acp|post|quit|"
+        "dialogs|answer ...\n");
     return 2;
 }

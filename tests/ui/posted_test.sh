@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# What another program can post to the built game's window, run from a copy
+# of its folder with a vessar.ini of its own. vessar.ini must then hold this
+# session, byte for byte.
+#
+#   flood  Thousands of posts of each command that opens a modal window
+#          (Statistics, Parameters, Card back, About). Each modal window's
+#          loop hands the posts on to the main window, which once opened
+#          one window inside the other until the stack ran out. Three posted
+#          Takes after each flood show when the game has worked through it:
+#          then exactly one window must be up. It is answered, a new game is
+#          dealt, and the next flood comes. At the end a last flood and many
+#          Exits: the game ends, saved once.
+#   quit   A posted WM_QUIT after a deal: the game ends and saves.
+#
+# Needs DISPLAY and the Wine prefix; scripts/test provides both.
+# Usage: posted_test.sh flood|quit DIST_DIR PROBE_EXE
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$root/tests/common/lib.sh"
+mode=$1 dist=$2 probe_exe=$3
+game_pid=
+work=
+posts=3000
+
+# The game this test started, if it is still there, and its scratch folder.
+cleanup() {
+    [ -n "$game_pid" ] && vs_end_process "$game_pid"
+    [ -n "$work" ] && rm -rf "$work"
+}
+trap cleanup EXIT
+
+[ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
+
+wait_buttons() {   # "take pass open", what the wait is for
+    for _ in $(seq 1 1200); do
+        [ "$(probe buttons)" = "$1" ] && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $2"
+        sleep 0.1
+    done
+    fail "$2: the buttons are \"$(probe buttons)\", not \"$1\""
+}
+
+wait_dialogs() {   # count, what the wait is for
+    for _ in $(seq 1 300); do
+        [ "$(probe dialogs)" = "$1" ] && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $2"
+        sleep 0.1
+    done
+    fail "$2: $(probe dialogs) windows up, not $1"
+}
+
+wait_game_end() {   # what ends it
+    for _ in $(seq 1 600); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game is still running after $1 ($(probe dialogs) windows up)"
+    wait "$game_pid"
+    local status=$?
+    game_pid=
+    [ "$status" -eq 0 ] || fail "the game ended with code $status after $1"
+}
+
+check_file() {   # expected bytes (printf format), what the file should show
+    local want got
+    want=$(printf "$1" | od -An -c)
+    got=$(od -An -c "$work/vessar.ini")
+    [ "$got" = "$want" ] || fail "vessar.ini at the end:
+$got
+expected ($2):
+$want"
+}
+
+work=$(mktemp -d /tmp/vessar-posted.XXXXXX)
+cp "$dist/vessar.exe" "$dist/player.dll" "$work/"
+printf 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2' > "$work/vessar.ini"
+(cd "$work" && exec "$root/scripts/wine-run" vessar.exe >/dev/null 2>&1) &
+game_pid=$!
+
+read -r _ _ _ ch < <(probe window 60000) || true
+[ -n "${ch:-}" ] || fail "the main window did not appear"
+probe nobox || fail "a box is up at start-up"
+probe post 101 1 || fail "cannot post to the game"
+wait_buttons "1 1 0" "the first deal"
+
+case $mode in
+flood)
+    # 102 Statistics, 103 Parameters, 104 Card back, 106 About; 1 Take,
+    # 101 New game, 105 Exit. Answered with OK (1), which changes nothing.
+    for id in 102 103 104 106; do
+        probe post "$id" "$posts" && probe post 1 3 || fail "cannot post to the game"
+        wait_buttons "0 1 0" "$posts posts of command $id"
+        [ "$(probe dialogs)" = 1 ] || fail "$(probe dialogs) windows up after $posts posts of command $id"
+        probe answer 1 || fail "cannot answer the window of command $id"
+        wait_dialogs 0 "the window of command $id to close"
+        probe post 101 1 || fail "cannot post to the game"
+        wait_buttons "1 1 0" "a deal after the posts of command $id"
+        echo "$posts posts of command $id: one window, answered; the game goes on"
+    done
+    probe post 102 "$posts" && probe post 105 100 || fail "cannot post to the game"
+    wait_game_end "$posts posts of command 102 and 100 of Exit"
+    # Five deals, the four left unfinished by the next counted as losses.
+    check_file 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n9\r\n2\r\n6' "nine games, six losses"
+    echo "the game worked through $((5 * posts)) posted commands and saved once at Exit"
+    ;;
+quit)
+    probe quit || fail "cannot post to the game"
+    wait_game_end "a posted WM_QUIT"
+    check_file 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n5\r\n2\r\n2' "the dealt game counted"
+    echo "a posted WM_QUIT ended the game, and vessar.ini holds the session"
+    ;;
+*) fail "unknown mode $mode" ;;
+esac
