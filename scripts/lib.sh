@@ -82,7 +82,7 @@ vs_lock() {
     vs_lock_error=
     vs_lock_error=$(mkdir -p "$(dirname "$1")" 2>&1) || return 2
     if ! { exec 9>>"$1"; } 2>/dev/null; then
-        vs_lock_error=$({ : >>"$1"; } 2>&1)
+        vs_lock_error=$(LC_ALL=C; { : >>"$1"; } 2>&1)
         return 2
     fi
     flock -n 9 || return 1

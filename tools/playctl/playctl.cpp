@@ -20,6 +20,12 @@
 //                                             line as "| LINE", in UTF-8
 //   playctl [-d DESKTOP] press HWND ID        presses button ID of the game's
 //                                             message box HWND
+//   playctl [-d DESKTOP] closebox CLASS [WAIT_MS]
+//                                             prints "x y": the screen centre
+//                                             of the close box of the window
+//                                             of class CLASS (the help
+//                                             viewer's is MS_WINHELP), waiting
+//                                             up to WAIT_MS for it
 //
 // A game started inside a Wine virtual desktop (explorer /desktop=NAME)
 // has its windows on that desktop, where FindWindowA from the default one
@@ -207,6 +213,30 @@ static int CmdPress(HWND hBox, int id)
     return 0;
 }
 
+static int CmdCloseBox(const char* szClass, int waitMs)
+{
+    HWND hwnd;
+    for (int waited = 0;; waited += 50) {
+        hwnd = FindWindowA(szClass, NULL);
+        if ((hwnd != NULL && IsWindowVisible(hwnd)) || waited >= waitMs)
+            break;
+        Sleep(50);
+    }
+    TITLEBARINFO info;
+    memset(&info, 0, sizeof(info));
+    info.cbSize = sizeof(info);
+    if (hwnd == NULL || !GetTitleBarInfo(hwnd, &info) ||
+        (info.rgstate[5] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE)) != 0) {
+        fprintf(stderr, "playctl: no window of class %s with a close box\n", szClass);
+        return 1;
+    }
+    // The close box ends the title bar on the right, a caption button wide.
+    const RECT* pBar = &info.rcTitleBar;
+    printf("%ld %ld\n", pBar->right - GetSystemMetrics(SM_CXSIZE) / 2 - 1,
+           (pBar->top + pBar->bottom) / 2);
+    return 0;
+}
+
 static int CmdButton(int id, int waitMs)
 {
     HWND hwnd = WaitForGame(waitMs);
@@ -259,7 +289,7 @@ int main(int argc, char** argv)
         argv += 2;
     }
     int waitMs = 0;
-    if (argc == 4 && strcmp(argv[1], "button") == 0)
+    if (argc == 4 && (strcmp(argv[1], "button") == 0 || strcmp(argv[1], "closebox") == 0))
         waitMs = atoi(argv[3]);
     if (szDesktop != NULL && !UseDesktop(szDesktop, waitMs))
         return 1;
@@ -267,6 +297,8 @@ int main(int argc, char** argv)
         return CmdClose();
     if ((argc == 3 || argc == 4) && strcmp(argv[1], "button") == 0)
         return CmdButton(atoi(argv[2]), waitMs);
+    if ((argc == 3 || argc == 4) && strcmp(argv[1], "closebox") == 0)
+        return CmdCloseBox(argv[2], waitMs);
     if (argc == 3 && strcmp(argv[1], "key") == 0)
         return CmdKey(argv[2]);
     if (argc == 2 && strcmp(argv[1], "boxes") == 0)
@@ -274,6 +306,6 @@ int main(int argc, char** argv)
     if (argc == 4 && strcmp(argv[1], "press") == 0)
         return CmdPress((HWND)(UINT_PTR)strtoul(argv[2], NULL, 10), atoi(argv[3]));
     fprintf(stderr, "usage: playctl [-d DESKTOP] close | button ID [WAIT_MS] | key KEY | boxes |"
-                    " press HWND ID\n");
+                    " press HWND ID | closebox CLASS [WAIT_MS]\n");
     return 2;
 }
