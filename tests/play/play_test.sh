@@ -68,8 +68,8 @@ cleanup_all() {
 }
 trap cleanup_all EXIT
 
-mkdir -p "$game" "$work/xdg"
-export XDG_DATA_HOME=$work/xdg
+mkdir -p "$game" "$work/xdg" "$work/xdg-config"
+export XDG_DATA_HOME=$work/xdg XDG_CONFIG_HOME=$work/xdg-config
 
 # The settings of an earlier session: names, back 3, 4 games, 2 won, 2 lost.
 seed='Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2'
@@ -464,9 +464,19 @@ menu)
     [ "$(last_line)" = "settings written to $game/vessar.ini" ] || fail "the log's last line is \"$(last_line)\""
     expect_ini "$seed" "a game from the menu closed unchanged"
 
+    # Wine adds empty folders of its own (mime/packages, desktop-directories):
+    # those stay, and nothing of the entry's.
+    uninstall_check() {
+        local others
+        others=$(find "$xdg" -mindepth 1 | grep -v -e "^$xdg/applications" -e "^$xdg/icons" | sort)
+        out=$("$root/scripts/play" --uninstall-desktop 2>&1) || fail "--uninstall-desktop failed: $out"
+        [ ! -e "$xdg/applications" ] && [ ! -e "$xdg/icons" ] ||
+            fail "--uninstall-desktop left: $(find "$xdg/applications" "$xdg/icons" 2>/dev/null)"
+        [ "$(find "$xdg" -mindepth 1 | sort)" = "$others" ] || fail "--uninstall-desktop removed what it had not written"
+    }
+    uninstall_check
+
     # A game that cannot start tells it on the display.
-    out=$("$root/scripts/play" --uninstall-desktop 2>&1) || fail "--uninstall-desktop failed: $out"
-    [ -z "$(find "$xdg" -mindepth 1)" ] || fail "--uninstall-desktop left: $(find "$xdg" -mindepth 1)"
     locked=$work/menu-locked
     mkdir -p "$locked"
     chattr +i "$locked" || fail "chattr +i does not work on $locked"
@@ -490,8 +500,7 @@ menu)
     chattr -i "$locked"
     immutable=
     rm -rf "$locked"
-    out=$("$root/scripts/play" --uninstall-desktop 2>&1) || fail "--uninstall-desktop failed: $out"
-    [ -z "$(find "$xdg" -mindepth 1)" ] || fail "--uninstall-desktop left: $(find "$xdg" -mindepth 1)"
+    uninstall_check
     rm -f "$odd"
     rm -rf "$xdg" "$XDG_CACHE_HOME"
     echo "the menu entry and icons were valid, its Exec line played, a failure was shown, uninstall left nothing"
@@ -516,7 +525,10 @@ rebuild)
     grep -q '^play: stopped while building the game (INT)' "$log" || fail "scripts/play did not say that it stopped the build"
     ! grep -q 'installed into' "$log" || fail "scripts/play went on after the stopped build"
     sleep 1
-    [ -z "$builders" ] || ! ps -o pid= -p "$builders" >/dev/null || fail "the stopped build's processes are left: $(ps -o pid=,args= -p "$builders")"
+    # Zombies have ended; only their parent has not reaped them yet.
+    left=
+    [ -z "$builders" ] || left=$(ps -o pid=,stat=,args= -p "$builders" | awk '$2 !~ /^Z/')
+    [ -z "$left" ] || fail "the stopped build's processes are left: $left"
     mv "$log" "$work/rebuild-stopped.log"
 
     rm -rf "$dist"
