@@ -24,7 +24,8 @@
 #            (--display of an Xvfb of the test's), a folder that cannot be
 #            written (another user's, an immutable one): the real reason on
 #            the first line, an exit code other than "already running", no
-#            build, no folder made
+#            build, no folder made; and Ctrl+C while the tools are installed
+#            (stand-ins for dpkg-query and apt-get) stops the install
 #   prefix   Ctrl+C a few seconds into the Wine prefix of a new folder: the
 #            command stops at once and says so, no game starts, nothing of
 #            its Wine is left; the next run makes the prefix whole and plays
@@ -72,8 +73,13 @@ mkdir -p "$game" "$work/xdg" "$work/xdg-config"
 export XDG_DATA_HOME=$work/xdg XDG_CONFIG_HOME=$work/xdg-config
 
 # The settings of an earlier session: names, back 3, 4 games, 2 won, 2 lost.
+# The checks and the prefix cases run beside the others and leave the
+# shared folder alone.
 seed='Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2'
-printf "$seed" > "$game/vessar.ini"
+case $case_name in
+    checks | prefix) ;;
+    *) printf "$seed" > "$game/vessar.ini" ;;
+esac
 
 # Started as a job of its own (a process group, as a shell starts a command
 # in a terminal), so that Ctrl+C can be sent to the whole group.
@@ -357,8 +363,33 @@ root|$scratch/immutable|Operation not permitted
 EOF
     chattr -i "$scratch/immutable"
     immutable=
+
+    # Ctrl+C while the tools are installed: stand-ins on PATH make every
+    # package look missing and apt-get take its time; the install stops.
+    mkdir -p "$scratch/bin"
+    printf '#!/bin/sh\nexit 1\n' >"$scratch/bin/dpkg-query"
+    printf '#!/bin/sh\necho $$ >>"%s"\nexec sleep 120\n' "$scratch/apt-get.pids" >"$scratch/bin/apt-get"
+    cp "$scratch/bin/apt-get" "$scratch/bin/sudo"
+    chmod +x "$scratch/bin/"*
+    log=$scratch/install.log
+    set -m
+    PATH="$scratch/bin:$PATH" "$root/scripts/play" --virtual --dir "$scratch/installing" >"$log" 2>&1 &
+    play_pid=$!
+    set +m
+    for _ in $(seq 1 300); do [ -s "$scratch/apt-get.pids" ] && break; sleep 0.1; done
+    [ -s "$scratch/apt-get.pids" ] || fail "the stand-in apt-get was not called"
+    kill -INT -- "-$play_pid"
+    wait_play_end 20
+    [ "$play_status" -eq 130 ] || fail "scripts/play exited with $play_status after Ctrl+C during the install"
+    grep -q '^play: stopped while installing the tools (INT)' "$log" || fail "scripts/play did not say that it stopped the install"
+    ! grep -q building "$log" || fail "scripts/play went on after the stopped install"
+    sleep 0.5
+    while read -r p; do
+        state=$(sed 's/.*) \(.\).*/\1/' "/proc/$p/stat" 2>/dev/null)
+        [ -z "$state" ] || [ "$state" = Z ] || fail "the stopped install's apt-get (process $p) is still there"
+    done <"$scratch/apt-get.pids"
     rm -rf "$scratch"
-    echo "a busy display and unwritable folders were named before anything was installed"
+    echo "a busy display and unwritable folders were named before anything was installed; Ctrl+C stopped the install"
     ;;
 prefix)
     fresh=$work/fresh
