@@ -6,7 +6,9 @@
 #                               (the locale ru_RU.UTF-8, or $VESSAR_LOCALE)
 #   vs_lock FILE                takes an exclusive lock on FILE (fd 9) for as
 #                               long as this script and what it starts live;
-#                               returns 1 at once if someone else holds it
+#                               returns 1 at once if someone else holds it,
+#                               2 if FILE cannot be opened (the reason in
+#                               vs_lock_error)
 #   vs_own_prefix DIR           uses the Wine prefix DIR, which this script
 #                               then owns: vs_cleanup stops its Wine server
 #   vs_wine_slot                in a Windows test that the test command's
@@ -77,9 +79,13 @@ vs_wine_env() {
 }
 
 vs_lock() {
-    mkdir -p "$(dirname "$1")" || return 1
-    exec 9>>"$1" || return 1
-    flock -n 9
+    vs_lock_error=
+    vs_lock_error=$(mkdir -p "$(dirname "$1")" 2>&1) || return 2
+    if ! { exec 9>>"$1"; } 2>/dev/null; then
+        vs_lock_error=$(LC_ALL=C; { : >>"$1"; } 2>&1)
+        return 2
+    fi
+    flock -n 9 || return 1
 }
 
 vs_own_prefix() {
