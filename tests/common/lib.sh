@@ -7,6 +7,8 @@
 #   key KEY                presses KEY in the game whose client area is at
 #                          ($ox, $oy), with the pointer resting on the table
 #   winpath FILE           FILE as the Windows programs see it
+#   start_game DIR         starts DIR/vessar.exe under Wine with DIR as its
+#                          current folder; game_pid is its process
 #
 # Sourcing it also sources scripts/lib.sh and puts the test into its Wine
 # slot (vs_wine_slot): WINEPREFIX and DISPLAY are the slot's from then on.
@@ -30,3 +32,8 @@ key() {
 }
 
 winpath() { (vs_wine_env && winepath -w "$1" 2>/dev/null); }
+
+start_game() {
+    (cd "$1" && exec "$vs_root/scripts/wine-run" vessar.exe >/dev/null 2>&1) &
+    game_pid=$!
+}

@@ -67,8 +67,7 @@ base=$(mktemp -d /tmp/vessar-locale.XXXXXX)
 work=$base/$folder
 mkdir -p "$work" || fail "cannot make the folder"
 cp "$dist/vessar.exe" "$dist/player.dll" "$dist/vessar.hlp" "$work/"
-(cd "$work" && exec "$root/scripts/wine-run" vessar.exe >/dev/null 2>&1) &
-game_pid=$!
+start_game "$work"
 
 read -r ox oy cw ch < <(probe window 60000) || true
 if [ -z "${ch:-}" ]; then

@@ -35,8 +35,7 @@ done
 work=$(mktemp -d /tmp/vessar-e2e.XXXXXX)
 cp "$dist/vessar.exe" "$dist/player.dll" "$work/"
 [ -f "$dist/vessar.hlp" ] && cp "$dist/vessar.hlp" "$work/"
-(cd "$work" && exec "$root/scripts/wine-run" vessar.exe >/dev/null 2>&1) &
-game_pid=$!
+start_game "$work"
 
 read -r ox oy cw ch < <(probe window 60000) || true
 if [ -z "${ch:-}" ]; then

@@ -44,8 +44,7 @@ echo "unpacked into $game"
 
 # ---- F1 and F10 in the unpacked folder ----
 [ ! -e "$game/vessar.ini" ] || fail "vessar.ini is in the unpacked folder before the game ran there"
-(cd "$game" && exec "$root/scripts/wine-run" vessar.exe >/dev/null 2>&1) &
-game_pid=$!
+start_game "$game"
 started+=("$game_pid")
 read -r ox oy _ _ < <(probe window 60000) || true
 [ -n "${oy:-}" ] || fail "the main window did not appear"

@@ -25,8 +25,7 @@ trap cleanup EXIT
 work=$(mktemp -d /tmp/vessar-session.XXXXXX)
 cp "$dist/vessar.exe" "$dist/player.dll" "$work/"
 printf 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2' > "$work/vessar.ini"
-(cd "$work" && exec "$root/scripts/wine-run" vessar.exe >/dev/null 2>&1) &
-game_pid=$!
+start_game "$work"
 
 read -r ox oy cw ch < <(probe window 60000) || true
 [ -n "${ch:-}" ] || fail "the main window did not appear"
