@@ -17,9 +17,10 @@ static const int nNameSeat[4] = { 4, 3, 1, 2 };
 
 // The templates' "MS Sans Serif" is a raster font with the system's own
 // letters: on a system that is not Cyrillic the dialogs' labels would show
-// none. There every control gets the Cyrillic form of the dialog's font,
-// made when the dialog opens and kept with it as a window property until it
-// is destroyed. On a Cyrillic system nothing changes.
+// none. There every control gets a Cyrillic font at the size of that font
+// on a Western or Russian system (text.cpp), made when the dialog opens and
+// kept with it as a window property until it is destroyed. On a Cyrillic
+// system nothing changes.
 static const WCHAR szFontProp[] = L"VessarCyrillicFont";
 
 static BOOL CALLBACK SetControlFont(HWND hwnd, LPARAM lParam)
@@ -33,7 +34,7 @@ void GiveDialogCyrillicFont(HWND hDlg, HFONT hDialogFont)
 {
     HDC hdc = GetDC(hDlg);
     HGDIOBJ hOldFont = SelectObject(hdc, hDialogFont);
-    HFONT hFont = CreateCyrillicFont(hdc);
+    HFONT hFont = CreateCyrillicFont(hdc, &fsDialog);
     SelectObject(hdc, hOldFont);
     ReleaseDC(hDlg, hdc);
     if (hFont == NULL)

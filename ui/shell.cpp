@@ -167,28 +167,67 @@ static void UpdatePlayButtons(int bEnable)
     }
 }
 
-// The buttons' own font is the DC's default one: on a system that is not
-// Cyrillic it has no Cyrillic letters. Made once, it lives as long as the
-// program, like the class's brush; NULL where the default font will do.
-static HFONT hButtonFont;
+#define BUTTON_CX 120
+#define BUTTON_CY 30
+// Room for a caption inside a button: clear of its 3D edge and of the focus
+// frame drawn inside that.
+#define BUTTON_TEXT_CX (BUTTON_CX - 8)
 
-static void CreatePlayButtons(HWND hwnd)
+static int CaptionsFit(HDC hdc, HFONT hFont)
 {
-    if (hButtonFont == NULL) {
-        HDC hdc = GetDC(hwnd);
-        hButtonFont = CreateCyrillicFont(hdc);
-        ReleaseDC(hwnd, hdc);
-    }
+    HGDIOBJ hOldFont = hFont != NULL ? SelectObject(hdc, hFont) : NULL;
+    int bFit = 1;
     for (int id = VS_TAKE; id <= VS_OPEN; id++) {
         WCHAR szText[TEXT_LINE_SIZE];
         TextToWide(PlayButton[id].szText, szText, TEXT_LINE_SIZE);
-        hButton[id] =
-            CreateWindowExW(0, L"button", szText, WS_CHILD | WS_VISIBLE, PlayButton[id].x,
-                            PlayButton[id].y, 120, 30, hwnd, (HMENU)(INT_PTR)id, hInst, NULL);
-        if (hButtonFont != NULL)
-            SendMessageW(hButton[id], WM_SETFONT, (WPARAM)hButtonFont, FALSE);
+        SIZE size = { 0, 0 };
+        GetTextExtentPoint32W(hdc, szText, lstrlenW(szText), &size);
+        bFit = bFit && size.cx <= BUTTON_TEXT_CX;
+    }
+    if (hOldFont != NULL)
+        SelectObject(hdc, hOldFont);
+    return bFit;
+}
+
+// The buttons' own font is the DC's default one, which on a system that is
+// not Cyrillic has no Cyrillic letters: they take the table's font, or the
+// first narrower form of it in which all three captions fit. NULL: the
+// default font will do.
+static HFONT PlayButtonFont(HWND hwnd)
+{
+    HDC hdc = GetDC(hwnd);
+    HFONT hFont = hTableFont[0];
+    for (int form = 1; form < TABLE_FONTS && hTableFont[form] != NULL; form++) {
+        if (CaptionsFit(hdc, hFont))
+            break;
+        hFont = hTableFont[form];
+    }
+    ReleaseDC(hwnd, hdc);
+    return hFont;
+}
+
+static void CreatePlayButtons(HWND hwnd)
+{
+    HFONT hFont = PlayButtonFont(hwnd);
+    for (int id = VS_TAKE; id <= VS_OPEN; id++) {
+        WCHAR szText[TEXT_LINE_SIZE];
+        TextToWide(PlayButton[id].szText, szText, TEXT_LINE_SIZE);
+        hButton[id] = CreateWindowExW(0, L"button", szText, WS_CHILD | WS_VISIBLE, PlayButton[id].x,
+                                      PlayButton[id].y, BUTTON_CX, BUTTON_CY, hwnd,
+                                      (HMENU)(INT_PTR)id, hInst, NULL);
+        if (hFont != NULL)
+            SendMessageW(hButton[id], WM_SETFONT, (WPARAM)hFont, FALSE);
     }
     UpdatePlayButtons(TRUE);
+}
+
+// At the window's destruction: the buttons let go of the fonts first.
+static void DeleteWindowFonts(void)
+{
+    for (int id = VS_TAKE; id <= VS_OPEN; id++)
+        if (hButton[id] != NULL)
+            SendMessageW(hButton[id], WM_SETFONT, 0, FALSE);
+    DeleteTableFonts();
 }
 
 // A message box or dialog of the main window's, counted in nModalDepth.
@@ -214,6 +253,7 @@ static void OnCreate(HWND hwnd)
     bChoosingCloak = 0;
     HDC hdc = GetDC(hwnd);
     nBitsPixel = GetDeviceCaps(hdc, BITSPIXEL);
+    CreateTableFonts(hdc);   // made once, for the table and the play buttons
     ReleaseDC(hwnd, hdc);
 
     WCHAR szDir[PATH_SIZE], szName[TEXT_LINE_SIZE];
@@ -270,13 +310,16 @@ static void EndRun(HWND hwnd)
 }
 
 // A second WM_DESTROY (Exit posted again, or the window closed after Exit)
-// finds the exit done.
+// finds the exit done. The fonts go after the exit sequence, whose box
+// (a failed save) still shows the table; a paint after that draws in the
+// default font.
 static void OnDestroy(HWND hwnd)
 {
-    if (bExitDone)
-        return;
-    EndRun(hwnd);
-    PostQuitMessage(0);
+    if (!bExitDone) {
+        EndRun(hwnd);
+        PostQuitMessage(0);
+    }
+    DeleteWindowFonts();
 }
 
 // The only message loop. A WM_QUIT that another program posts ends it with

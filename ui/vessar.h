@@ -21,6 +21,23 @@
 void TextToWide(const char *text, WCHAR *out, int size);
 void TextFromWide(const WCHAR *text, char *out, int size);   // unknown characters become '?'
 int TextMessageBox(HWND hwnd, const char *text, const char *caption, UINT type);
+// text.cpp: the fonts that draw those texts as Cyrillic letters.
+typedef struct tagFONTSIZE {
+    int nHeight;     // the cell's height, in pixels
+    int nAveWidth;   // the average character width
+    int nWeight;
+} FONTSIZE;
+extern const FONTSIZE fsTable;                             // the table and the play buttons
+extern const FONTSIZE fsDialog;                            // the dialogs' controls
+HFONT CreateCyrillicFont(HDC hdc, const FONTSIZE *size);   // NULL when the DC's font shows Cyrillic
+// The table's font and its narrower forms, made with the main window and
+// deleted with it. [0] is NULL where the DC's own font shows Cyrillic and is
+// kept; [1..] are narrower forms of whichever is used, narrowest last, and
+// NULL after the last one made.
+#define TABLE_FONTS 8
+extern HFONT hTableFont[TABLE_FONTS];
+void CreateTableFonts(HDC hdc);   // a DC of the main window, its default font selected
+void DeleteTableFonts(void);
 
 // shell.cpp. All of it lives for the whole run.
 extern HINSTANCE hInst;
@@ -41,15 +58,36 @@ int BuildPathInDir(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name);
 HMODULE LoadSkinLibrary(const WCHAR *path);   // the caller frees what it returns
 void FitHelpPathToWinHelp(WCHAR *path, int size);
 
-// paint.cpp. Each drawing step puts back the colours and modes it changes.
+// paint.cpp. Each drawing step puts back the colours, modes and fonts it
+// changes. clientCx is the width of the main window's client area.
 LRESULT PaintTable(HWND hwnd);
 // Exported for the tests and the benchmarks only.
 void DrawHands(HDC hdc);
 int DrawSkinPictures(HMODULE hSkinLib, HDC hdc);
-void DrawColumnText(HDC hdc, const char *text, int left, int bottom);
-void DrawComputerTotals(HDC hdc);
-void DrawHumanTotal(HDC hdc);
-HFONT CreateCyrillicFont(HDC hdc);   // NULL when the DC's font already shows Cyrillic
+void DrawColumnText(HDC hdc, const char *text, int left, int bottom, int clientCx);
+void DrawComputerTotals(HDC hdc, int clientCx);
+void DrawHumanTotal(HDC hdc, int clientCx);
+
+// Where a text stands, by its kind of place:
+// - PLACE_TOPLEFT: (x, y) is its top-left corner;
+// - PLACE_TOPRIGHT: (x, y) is its top-right corner;
+// - PLACE_COLUMN: centred over the COLUMN_CX-wide column whose left edge
+//   is x, its bottom edge on y.
+#define PLACE_TOPLEFT  0
+#define PLACE_TOPRIGHT 1
+#define PLACE_COLUMN   2
+#define COLUMN_CX      72
+typedef struct tagTEXTPLACE {
+    int nKind;
+    int x, y;
+} TEXTPLACE;
+#define TEXT_MARGIN 4   // the least room between a text and the client area's edges
+// The rule that places a text, given its size in the font the table uses
+// (sizes[0]) and in that font's narrower forms (sizes[1..nSizes - 1]):
+// returns the form to draw it in and its top-left corner in *pt, or -1
+// when none of the forms given fits (*pt: the last form at its place).
+int PlaceText(const TEXTPLACE *place, const SIZE *sizes, int nSizes, int clientCx,
+              const RECT *obstacles, int nObstacles, POINT *pt);
 
 // bitmaps.cpp. Who deletes a bitmap:
 // - DrawBitmap only draws: the bitmap stays the caller's.

@@ -56,6 +56,8 @@ static void TimeParts(HWND hwnd, int n)
 {
     HDC hdc = GetDC(hwnd);
     SetBkMode(hdc, TRANSPARENT);
+    RECT rcClient;
+    GetClientRect(hwnd, &rcClient);
     int nCards = 0;
     for (int seat = 1; seat <= 4; seat++)
         nCards += TableState.nCards[seat];
@@ -79,7 +81,7 @@ static void TimeParts(HWND hwnd, int n)
     for (int i = 0; i < n; i++) {
         double t0 = Now();
         for (int seat = 1; seat <= 4; seat++)
-            DrawColumnText(hdc, Settings.szNames[seat], 30, 70);
+            DrawColumnText(hdc, Settings.szNames[seat], 30, 70, rcClient.right);
         GdiFlush();
         samples[i] = Now() - t0;
     }

@@ -410,14 +410,17 @@ static int CmdNames(void)
     HDC hdcInfo = CreateCompatibleDC(hdcScreen);
     // The default font where it is Cyrillic; elsewhere its raster face has
     // no Cyrillic form here (Wine hands out the Western one under the
-    // Cyrillic charset): Tahoma at its height, width and weight.
+    // Cyrillic charset): Tahoma at the size of the System font of a Western
+    // or Russian Windows, 16 pixels high, 7 wide on average, bold, whatever
+    // the local one's.
     LOGFONTW lf;
-    TEXTMETRICW tm;
     GetObjectW(GetCurrentObject(hdcInfo, OBJ_FONT), sizeof lf, &lf);
-    GetTextMetricsW(hdcInfo, &tm);
     if (GetTextCharset(hdcInfo) != RUSSIAN_CHARSET) {
+        memset(&lf, 0, sizeof lf);
         lstrcpyW(lf.lfFaceName, L"Tahoma");
-        lf.lfWidth = tm.tmAveCharWidth;
+        lf.lfHeight = 16;
+        lf.lfWidth = 7;
+        lf.lfWeight = FW_BOLD;
     }
     lf.lfCharSet = RUSSIAN_CHARSET;
     HFONT hFont = CreateFontIndirectW(&lf);

@@ -33,20 +33,7 @@ class PaintTest : public UiTest {
         const int x0 = seat == SEAT_LEFT ? 30 : seat == SEAT_RIGHT ? 530 : 235;
         const int y0 = column ? 100 : seat == SEAT_TOP ? 20 : 330;
         const int n = TableState.nCards[seat];
-        for (int i = 1; i <= n; i++) {
-            int id = bFaceUp ? TableState.Hand[seat][i] : Settings.nCloak;
-            HBITMAP hb = LoadBitmapA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(id));
-            ASSERT_NE(hb, (HBITMAP)NULL) << id;
-            Pixels card = RenderBitmap(hwnd, hb);
-            DeleteObject(hb);
-            int x = column ? x0 : x0 + 30 * (i - 1);
-            int y = column ? y0 + 30 * (i - 1) : y0;
-            RECT part = { 0, 0, i == n ? 71 : (column ? 71 : 30),
-                          i == n ? 96 : (column ? 30 : 96) };
-            RECT onTable = { x, y, x + part.right, y + part.bottom };
-            EXPECT_EQ(FirstDifference(Crop(shot, onTable), Crop(card, part)), "")
-                << "seat " << seat << " card " << i << " (" << id << ")";
-        }
+        EXPECT_EQ(SeatDifference(hwnd, shot, seat, bFaceUp), "") << "seat " << seat;
         // Nothing beyond the last card: the next place is bare table.
         int xn = column ? x0 + 35 : x0 + 30 * n + 41 + 5;
         int yn = column ? y0 + 30 * (n - 1) + 96 + 2 : y0 + 50;
@@ -148,12 +135,15 @@ TEST_P(NamesTest, NamesArePlacedByTheirMeasuredSize)
     ExpectTexts(RECT{ 40, 322, 234, 360 }, { RightAligned(n[3], 330) }, "human's name");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, NamesTest,
-    ::testing::Values(std::vector<const char *>{ "Гурвон", "Мелитак", "Тарвиль", "Игрок" },
-                      std::vector<const char *>{ "i", "", "WWWWWWWWWWWWWWW", "Ш" },
-                      std::vector<const char *>{ "WWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWW", "",
-                                                 "мммммммммммммм" }));
+// The side columns' long names reach out of their column on both sides but
+// stay on the table; a name too long for the table there is moved or
+// narrowed (table_fit_test.cpp).
+INSTANTIATE_TEST_SUITE_P(Widths, NamesTest,
+                         ::testing::Values(std::vector<const char *>{ "Гурвон", "Мелитак",
+                                                                      "Тарвиль", "Игрок" },
+                                           std::vector<const char *>{ "i", "", "WWWWWWWW", "Ш" },
+                                           std::vector<const char *>{ "WWWWWWWW", "WWWWWWWWWWWWWWW",
+                                                                      "", "мммммммммммммм" }));
 
 // The computer totals once shown: prefix and number in black, 21 as the red
 // "Очко !!!", black again for the totals drawn after it.
@@ -243,10 +233,12 @@ TEST_P(DcStepTest, LeavesTheTextColoursAndModeAsItFoundThem)
     SetTextColor(hdc, RGB(1, 2, 3));
     SetBkColor(hdc, RGB(4, 5, 6));
     SetBkMode(hdc, TRANSPARENT);
+    HGDIOBJ hFont = GetCurrentObject(hdc, OBJ_FONT);
     GetParam().pfnStep(hdc);
     EXPECT_EQ(GetTextColor(hdc), RGB(1, 2, 3));
     EXPECT_EQ(GetBkColor(hdc), RGB(4, 5, 6));
     EXPECT_EQ(GetBkMode(hdc), TRANSPARENT);
+    EXPECT_EQ(GetCurrentObject(hdc, OBJ_FONT), hFont);
     SetBkMode(hdc, OPAQUE);
     GetParam().pfnStep(hdc);
     EXPECT_EQ(GetBkMode(hdc), OPAQUE);
@@ -254,13 +246,23 @@ TEST_P(DcStepTest, LeavesTheTextColoursAndModeAsItFoundThem)
     ReleaseDC(hwnd, hdcWindow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, DcStepTest,
-                         ::testing::Values(DcStepCase{ "Hands", DrawHands },
-                                           DcStepCase{ "ComputerTotals", DrawComputerTotals },
-                                           DcStepCase{ "HumanTotal", DrawHumanTotal }),
-                         [](const ::testing::TestParamInfo<DcStepCase> &info) {
-                             return std::string(info.param.name);
-                         });
+// On a table too narrow for the texts: they are drawn in narrower fonts.
+void DrawComputerTotalsOnTable(HDC hdc)
+{
+    DrawComputerTotals(hdc, 200);
+}
+
+void DrawHumanTotalOnTable(HDC hdc)
+{
+    DrawHumanTotal(hdc, 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, DcStepTest,
+    ::testing::Values(DcStepCase{ "Hands", DrawHands },
+                      DcStepCase{ "ComputerTotals", DrawComputerTotalsOnTable },
+                      DcStepCase{ "HumanTotal", DrawHumanTotalOnTable }),
+    [](const ::testing::TestParamInfo<DcStepCase> &info) { return std::string(info.param.name); });
 
 TEST_F(PaintTest, SkinPicturesAreScaledIntoTheMiddleOfTheTable)
 {

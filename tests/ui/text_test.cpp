@@ -95,15 +95,33 @@ std::vector<DWORD> DrawIn(HFONT hFont, const char *bytes, const wchar_t *wide)
     return canvas.Read();
 }
 
-TEST(CyrillicFont, AWesternFontGetsItsCyrillicFormAndTheBytesDrawAsCyrillic)
+// A font without Cyrillic, as a Western or a Japanese system has, gets a
+// Cyrillic one in its face at the size the layout was drawn for, whatever
+// its own size; the 1251 bytes then draw as Cyrillic letters.
+struct CyrillicFontCase {
+    const char *name;
+    int height, weight;     // the local font's
+    const FONTSIZE *size;   // asked for
+    int wantHeight, wantAveWidth, wantWeight;
+};
+
+void PrintTo(const CyrillicFontCase &c, std::ostream *os)
 {
+    *os << c.name;
+}
+
+class CyrillicFontTest : public ::testing::TestWithParam<CyrillicFontCase> {};
+
+TEST_P(CyrillicFontTest, AFontWithoutCyrillicGetsOneAtTheLayoutsSize)
+{
+    const CyrillicFontCase &c = GetParam();
     HFONT hWestern =
-        CreateFontW(16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Tahoma");
+        CreateFontW(c.height, 0, 0, 0, c.weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Tahoma");
     ASSERT_NE(hWestern, (HFONT)NULL);
     HDC hdc = CreateCompatibleDC(NULL);
     HGDIOBJ hOld = SelectObject(hdc, hWestern);
     ASSERT_EQ(GetTextCharset(hdc), ANSI_CHARSET);
-    HFONT hCyrillic = CreateCyrillicFont(hdc);
+    HFONT hCyrillic = CreateCyrillicFont(hdc, c.size);
     SelectObject(hdc, hOld);
     ASSERT_NE(hCyrillic, (HFONT)NULL);
 
@@ -114,8 +132,9 @@ TEST(CyrillicFont, AWesternFontGetsItsCyrillicFormAndTheBytesDrawAsCyrillic)
     EXPECT_EQ(std::wstring(face), L"Tahoma") << "the same face where it has Cyrillic";
     TEXTMETRICW tm;
     GetTextMetricsW(hdc, &tm);
-    EXPECT_EQ(tm.tmHeight, 16);
-    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+    EXPECT_EQ(tm.tmHeight, c.wantHeight);
+    EXPECT_EQ(tm.tmAveCharWidth, c.wantAveWidth);
+    EXPECT_EQ(tm.tmWeight, c.wantWeight);
     SelectObject(hdc, hOld);
     DeleteDC(hdc);
 
@@ -127,17 +146,82 @@ TEST(CyrillicFont, AWesternFontGetsItsCyrillicFormAndTheBytesDrawAsCyrillic)
     DeleteObject(hWestern);
 }
 
+// The table's size is the System font's (16 pixels, 7 on average, bold),
+// the dialogs' that of 8-point "MS Sans Serif" (13, 5, normal).
+INSTANTIATE_TEST_SUITE_P(
+    Systems, CyrillicFontTest,
+    ::testing::Values(
+        CyrillicFontCase{ "WesternTable", 16, FW_BOLD, &fsTable, 16, 7, FW_BOLD },
+        CyrillicFontCase{ "LargerSystemFontTable", 22, FW_NORMAL, &fsTable, 16, 7, FW_BOLD },
+        CyrillicFontCase{ "LargerSystemFontDialog", 18, FW_NORMAL, &fsDialog, 13, 5, FW_NORMAL }),
+    [](const ::testing::TestParamInfo<CyrillicFontCase> &info) {
+        return std::string(info.param.name);
+    });
+
 TEST(CyrillicFont, ACyrillicDefaultFontIsKept)
 {
     HFONT hFont =
         CreateFontW(16, 0, 0, 0, FW_BOLD, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0, L"Tahoma");
     HDC hdc = CreateCompatibleDC(NULL);
     HGDIOBJ hOld = SelectObject(hdc, hFont);
-    EXPECT_EQ(CreateCyrillicFont(hdc), (HFONT)NULL);
+    EXPECT_EQ(CreateCyrillicFont(hdc, &fsTable), (HFONT)NULL);
     SelectObject(hdc, hOld);
     DeleteDC(hdc);
     DeleteObject(hFont);
 }
+
+// The table's font and its narrower forms are made with the window, stay
+// the same through every paint and game, and go with the window, whether it
+// is destroyed or Exit runs the exit sequence; the play buttons let go of
+// them first.
+struct FontsEndCase {
+    const char *name;
+    bool bExitCommand;
+};
+
+void PrintTo(const FontsEndCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TableFontsTest : public UiTest, public ::testing::WithParamInterface<FontsEndCase> {};
+
+TEST_P(TableFontsTest, LiveAsLongAsTheWindow)
+{
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    std::vector<HFONT> made(hTableFont, hTableFont + TABLE_FONTS), alive;
+    for (HFONT h : made)
+        if (h != NULL)
+            alive.push_back(h);
+    ASSERT_GT(alive.size(), 1u) << "narrower forms, even where the system's font is kept";
+    for (int i = 0; i < 20; i++) {
+        Command(VS_NEWGAME);
+        Command(VS_TAKE);
+    }
+    EXPECT_EQ(std::vector<HFONT>(hTableFont, hTableFont + TABLE_FONTS), made) << "after 20 games";
+    for (HFONT h : alive)
+        EXPECT_EQ(GetObjectType(h), (DWORD)OBJ_FONT);
+    if (GetParam().bExitCommand) {
+        Command(VS_EXIT);
+        for (int id = VS_TAKE; id <= VS_OPEN; id++)
+            EXPECT_EQ((HFONT)SendDlgItemMessageW(hwnd, id, WM_GETFONT, 0, 0), (HFONT)NULL);
+        Repaint();   // a paint that still comes draws in the default font
+    } else {
+        DestroyNow();
+    }
+    for (HFONT h : alive)
+        EXPECT_EQ(GetObjectType(h), 0u) << "a font left after the window";
+    for (int i = 0; i < TABLE_FONTS; i++)
+        EXPECT_EQ(hTableFont[i], (HFONT)NULL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, TableFontsTest,
+                         ::testing::Values(FontsEndCase{ "Destroyed", false },
+                                           FontsEndCase{ "ExitCommand", true }),
+                         [](const ::testing::TestParamInfo<FontsEndCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // WinHelp converts the path to the ANSI code page: a folder outside it goes
 // as the short path, which names the same file.
@@ -197,8 +281,9 @@ TEST_F(TypedNameTest, TypedLettersAreSavedInWindows1251)
 
 // The dialogs' template font is a raster one with the system's own letters.
 // On a Cyrillic system the dialogs keep it; given a Western dialog font, as
-// a Western system gives, every control gets its Cyrillic form, drawing the
-// labels' letters, and it goes with the dialog.
+// a Western system gives, every control gets a Cyrillic font at the size the
+// template's has on such a system, drawing the labels' letters, and it goes
+// with the dialog.
 struct DialogFontCase {
     const char *name;
     int command;
@@ -221,6 +306,17 @@ static int FontCharset(HFONT hFont)
     SelectObject(hdc, hOld);
     DeleteDC(hdc);
     return charset;
+}
+
+static int FontHeight(HFONT hFont)
+{
+    HDC hdc = CreateCompatibleDC(NULL);
+    HGDIOBJ hOld = SelectObject(hdc, hFont);
+    TEXTMETRICW tm;
+    GetTextMetricsW(hdc, &tm);
+    SelectObject(hdc, hOld);
+    DeleteDC(hdc);
+    return tm.tmHeight;
 }
 
 TEST_P(DialogFontTest, ControlsDrawCyrillicWhateverTheSystemsFont)
@@ -254,6 +350,8 @@ TEST_P(DialogFontTest, ControlsDrawCyrillicWhateverTheSystemsFont)
         hGiven = (HFONT)SendMessageW(controls[0], WM_GETFONT, 0, 0);
         ASSERT_NE(hGiven, hWestern);
         EXPECT_EQ(FontCharset(hGiven), RUSSIAN_CHARSET);
+        EXPECT_EQ(FontHeight(hGiven), 13) << "the template's font on a Western system, not "
+                                          << FontHeight(hWestern) << " as the system's is";
         for (HWND h : controls)
             EXPECT_EQ((HFONT)SendMessageW(h, WM_GETFONT, 0, 0), hGiven);
         if (c.idLabel != 0) {

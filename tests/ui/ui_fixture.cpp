@@ -1,4 +1,5 @@
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui/pixels.h"
 #include <stdio.h>
 #include <string.h>
 #include "engine/game.h"
@@ -98,6 +99,30 @@ void ClickButton(HWND dlg, int id)
     }
     ADD_FAILURE() << "no button " << id << " in the dialog";
     SendMessageA(dlg, WM_COMMAND, id, 0);
+}
+
+std::string SeatDifference(HWND hwnd, const Pixels &shot, int seat, bool bFaceUp)
+{
+    const bool column = seat == SEAT_LEFT || seat == SEAT_RIGHT;
+    const int x0 = seat == SEAT_LEFT ? 30 : seat == SEAT_RIGHT ? 530 : 235;
+    const int y0 = column ? 100 : seat == SEAT_TOP ? 20 : 330;
+    const int n = TableState.nCards[seat];
+    for (int i = 1; i <= n; i++) {
+        int id = bFaceUp ? TableState.Hand[seat][i] : Settings.nCloak;
+        HBITMAP hb = LoadBitmapA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(id));
+        if (hb == NULL)
+            return "no bitmap " + std::to_string(id);
+        Pixels card = RenderBitmap(hwnd, hb);
+        DeleteObject(hb);
+        int x = column ? x0 : x0 + 30 * (i - 1);
+        int y = column ? y0 + 30 * (i - 1) : y0;
+        RECT part = { 0, 0, i == n ? 71 : (column ? 71 : 30), i == n ? 96 : (column ? 30 : 96) };
+        RECT onTable = { x, y, x + part.right, y + part.bottom };
+        std::string diff = FirstDifference(Crop(shot, onTable), Crop(card, part));
+        if (!diff.empty())
+            return "card " + std::to_string(i) + " (" + std::to_string(id) + ") " + diff;
+    }
+    return "";
 }
 
 static SeenDialog Describe(HWND dlg)

@@ -40,6 +40,12 @@ void PumpMessages(void);
 // Press a dialog button the way a click does.
 void ClickButton(HWND dlg, int id);
 
+struct Pixels;
+// Where the visible part of a seat's cards in a capture of the window first
+// differs from the card bitmaps, or "": a 30-pixel strip of each earlier
+// card and the whole last one, at the places of the table's layout.
+std::string SeatDifference(HWND hwnd, const Pixels &shot, int seat, bool bFaceUp);
+
 class UiTest : public ScratchDir {
   protected:
     HWND hwnd = NULL;
