@@ -1,8 +1,8 @@
 // The platform-dependent steps of reading and saving the settings file:
 // waiting out a file held open elsewhere, creating the new file under a name
 // of its own, putting it in place of the old one, so that a reader sees
-// either the old or the new, and finding the new files of saves that were
-// cut off.
+// either the old or the new, and finding and removing the new files of
+// saves that were cut off.
 #ifndef VESSAR_REPLACE_FILE_H
 #define VESSAR_REPLACE_FILE_H
 
@@ -45,5 +45,23 @@ bool ReplaceFileAtomic(const char *source, const char *target);
 
 // Deletes name; nothing happens if it is not there.
 void RemoveFile(const char *name);
+
+// The most bytes RemoveOwnFileIf looks at: a longer file always stays.
+#define OWN_FILE_MOST 1024
+
+// Removes name only when it is a plain file of the current folder itself:
+// not a link (to a file elsewhere or to another name here), not a folder,
+// with no second name; last written at least nMinAge seconds ago; and
+// holding what bWanted says yes to. It is never deleted through a link.
+// A file that another program holds open, or of which any of this cannot
+// be told, stays.
+void RemoveOwnFileIf(const char *name, unsigned long nMinAge,
+                     bool (*bWanted)(const char *bytes, size_t length));
+
+#ifdef _WIN32
+// For the tests: the calls of Windows XP, which has no
+// GetFinalPathNameByHandleW, even where the system has the later ones.
+void UseXpFileCalls(bool bXp);
+#endif
 
 #endif

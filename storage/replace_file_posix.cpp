@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #include "storage/replace_file.h"
@@ -71,4 +72,27 @@ bool ReplaceFileAtomic(const char *source, const char *target)
 void RemoveFile(const char *name)
 {
     unlink(name);   // remove() would take an empty folder of that name too
+}
+
+// O_NOFOLLOW: a link is never opened, so never taken for its target.
+// O_NONBLOCK: a pipe of that name does not hold the open up.
+void RemoveOwnFileIf(const char *name, unsigned long nMinAge,
+                     bool (*bWanted)(const char *bytes, size_t length))
+{
+    int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened, named;
+    char bytes[OWN_FILE_MOST + 1];
+    ssize_t length = -1;
+    time_t now = time(NULL);
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+        opened.st_mtime <= now && (unsigned long)(now - opened.st_mtime) >= nMinAge)
+        length = read(fd, bytes, sizeof bytes);
+    close(fd);
+    // The name still leads to the file that was looked at, not to one put
+    // in its place meanwhile.
+    if (length >= 0 && (size_t)length <= OWN_FILE_MOST && bWanted(bytes, (size_t)length) &&
+        lstat(name, &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        unlink(name);
 }

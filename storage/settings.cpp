@@ -13,6 +13,14 @@
 #define OPEN_ATTEMPTS    10   // about half a second for a file held or locked elsewhere
 #define TEMP_ATTEMPTS    16   // names tried for the new file before giving up
 #define NUMBER_TEXT_SIZE 11   // "-2147483648", the longest number in the file
+// The whole file: four names and four numbers, each with its CR LF.
+#define SETTINGS_TEXT_SIZE (4 * (NAME_SIZE + 2) + 4 * (NUMBER_TEXT_SIZE + 2))
+#define FILE_LINES         8
+// A save takes well under a second (a few while a scanner holds a file);
+// its new file is a leftover only once it is older than that by far. The
+// age also keeps the new file of a game that looks gone but is not: one run
+// under another Wine prefix, whose process numbers this one cannot see.
+#define LEFTOVER_AGE_SECONDS (5 * 60)
 
 const SETTINGS DefaultSettings = { { "", "Гурвон", "Мелитак", "Тарвиль", "Игрок" }, 1 };
 
@@ -165,19 +173,39 @@ static unsigned long TempFileProcess(const char *name)
     return (unsigned long)nProcess;
 }
 
+// What a save writes, cut off anywhere: at most the eight lines of the
+// file, each but the last ended by CR LF, and no other control character.
+static bool IsCutOffSave(const char *bytes, size_t length)
+{
+    if (length > SETTINGS_TEXT_SIZE)
+        return false;
+    int nLines = 1;
+    for (size_t i = 0; i < length; i++) {
+        unsigned char c = (unsigned char)bytes[i];
+        bool bLineEnd = c == '\r' && (i + 1 == length || bytes[i + 1] == '\n');
+        if (c == '\n' && i > 0 && bytes[i - 1] == '\r')
+            nLines++;
+        else if (c < 0x20 && !bLineEnd)
+            return false;
+    }
+    return nLines <= FILE_LINES;
+}
+
 static void RemoveIfLeftOver(const char *name)
 {
     unsigned long nProcess = TempFileProcess(name);
     if (nProcess != 0 && nProcess != ProcessNumber() && !ProcessIsRunning(nProcess))
-        RemoveFile(name);
+        RemoveOwnFileIf(name, LEFTOVER_AGE_SECONDS, IsCutOffSave);
 }
 
 // A save that was cut off (the game killed, the power gone) leaves its new
-// file behind. Those of processes that are gone are removed; that of
-// another copy of the game saving right now is not touched. The current
-// process's number may be an earlier, dead program's too: its leftovers
-// are left alone as well, and never block, since each save's name holds
-// its own tick.
+// file behind. Those of processes that are gone are removed once they are
+// old, and only when they are what a save leaves: a plain file of this
+// folder, never a link (which could lead to any file of the player's), and
+// holding the start of a settings file. That of another copy of the game
+// saving right now is not touched. The current process's number may be an
+// earlier, dead program's too: its leftovers are left alone as well, and
+// never block, since each save's name holds its own tick.
 static void RemoveLeftoverTempFiles(void)
 {
     ForEachFileMatching(SETTINGS_FILE ".*.tmp", RemoveIfLeftOver);
@@ -209,8 +237,7 @@ bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats)
         s.szNames[seat][NAME_SIZE - 1] = '\0';   // a name that lost its NUL ends at its buffer
         RemoveControlChars(s.szNames[seat]);
     }
-    // Four names and four numbers (at most "-2147483648"), each with its CR LF.
-    char text[4 * (NAME_SIZE + 2) + 4 * (NUMBER_TEXT_SIZE + 2)];
+    char text[SETTINGS_TEXT_SIZE];
     int length = FormatSettings(text, sizeof text, s, stats);
     if (length < 0 || (size_t)length >= sizeof text)
         return false;

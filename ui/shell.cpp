@@ -125,6 +125,19 @@ int BuildPathInDir(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name)
     return 1;
 }
 
+// As BuildPathInDir; where the path does not fit (from a folder of 249
+// characters on, the file's name takes it past MAX_PATH), with the folder's
+// short form, which Windows gives wherever the volume keeps short names.
+// (Not the "\\?\" form: LoadLibraryExW refuses it under Wine.)
+int BuildPathInFolder(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name)
+{
+    if (BuildPathInDir(out, size, dir, name))
+        return 1;
+    WCHAR szShort[PATH_SIZE];
+    DWORD len = dir[0] != L'\0' ? GetShortPathNameW(dir, szShort, PATH_SIZE) : 0;
+    return len > 0 && len < PATH_SIZE && BuildPathInDir(out, size, szShort, name);
+}
+
 // WinHelp hands the file's name to the help viewer in the system's ANSI code
 // page (WinHelpW converts it), so a folder named outside that code page
 // would reach the viewer as '?'. Such a path goes as its short form, which
@@ -260,10 +273,11 @@ static void OnCreate(HWND hwnd)
     DWORD len = GetCurrentDirectoryW(PATH_SIZE, szDir);
     if (len == 0 || len >= PATH_SIZE)
         szDir[0] = L'\0';
-    // Help from a directory too deep for the path: WinHelp looks the bare
-    // name up itself, the current directory among its places.
+    // Help from a directory too deep for the path even in its short form:
+    // WinHelp looks the bare name up itself, the current directory among
+    // its places.
     TextToWide(szHelpFile, szName, TEXT_LINE_SIZE);
-    if (BuildPathInDir(szHelpPath, PATH_SIZE, szDir, szName))
+    if (BuildPathInFolder(szHelpPath, PATH_SIZE, szDir, szName))
         FitHelpPathToWinHelp(szHelpPath, PATH_SIZE);
     else
         wcscpy(szHelpPath, szName);
@@ -275,7 +289,7 @@ static void OnCreate(HWND hwnd)
 
     WCHAR szSkinPath[PATH_SIZE];
     TextToWide(szSkinFile, szName, TEXT_LINE_SIZE);
-    BuildPathInDir(szSkinPath, PATH_SIZE, szDir, szName);
+    BuildPathInFolder(szSkinPath, PATH_SIZE, szDir, szName);
     bSkinReported = 0;
     hSkin = LoadSkinLibrary(szSkinPath);
     if (hSkin == NULL)

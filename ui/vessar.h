@@ -55,6 +55,7 @@ int RunMessageLoop(HWND hwnd);   // until WM_QUIT; returns its wParam
 LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Exported for the tests only.
 int BuildPathInDir(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name);
+int BuildPathInFolder(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name);
 HMODULE LoadSkinLibrary(const WCHAR *path);   // the caller frees what it returns
 void FitHelpPathToWinHelp(WCHAR *path, int size);
 

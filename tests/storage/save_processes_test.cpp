@@ -10,6 +10,7 @@
 #include "storage/settings.h"
 #include "tests/common/scratch_dir.h"
 #include "tests/common/test_files.h"
+#include "tests/storage/file_age.h"
 #include "tests/storage/folder_entries.h"
 
 namespace {
@@ -118,10 +119,14 @@ TEST_F(SaveProcesses, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
         EXPECT_GE(k, 1) << "trial " << trial << ": older than the save that was complete";
         nLastSave = k > nLastSave ? k : nLastSave;
         nTrialsPastSaveOne += k > 1;
-        // Each child's first save removes what the killed one before it left.
+        // Each child's first save removes what the killed one before it left,
+        // which is made to look as old as a true leftover: a save leaves a
+        // young one alone.
         size_t nLeftovers = FolderEntries().size() - 1;
         EXPECT_LE(nLeftovers, 1u) << "trial " << trial << ": " << Joined(FolderEntries());
         nMostLeftovers = nLeftovers > nMostLeftovers ? nLeftovers : nMostLeftovers;
+        for (const std::string &name : FolderEntries())
+            ASSERT_TRUE(name == SETTINGS_FILE || SetFileAge(name, HOURS)) << name;
     }
     printf("%d kills during saves: every file whole; %d after save 1, up to save %d; at most %zu "
            "temporary file left, %zu at the end\n",

@@ -1,14 +1,17 @@
 #include <stdio.h>
 #include <string.h>
+#include <vector>
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+#include "storage/replace_file.h"   // UseXpFileCalls
 #include "storage/settings.h"
 #include "tests/common/cp1251.h"
 #include "tests/common/scratch_dir.h"
 #include "tests/common/test_files.h"
+#include "tests/storage/file_age.h"
 #include "tests/storage/folder_entries.h"
 
 typedef ScratchDir SettingsFile;
@@ -324,44 +327,200 @@ static std::string TempName(unsigned long nProcess, const char *rest)
     return std::string(SETTINGS_FILE ".") + std::to_string(nProcess) + rest;
 }
 
+// The ways the clean-up tells a plain file of its folder from a link: on
+// Windows the calls of Vista and later, and those of XP.
+#ifdef _WIN32
+static const bool kXpFileCalls[] = { false, true };
+#else
+static const bool kXpFileCalls[] = { false };
+#endif
+
+static void UseFileCalls(bool bXp)
+{
+#ifdef _WIN32
+    UseXpFileCalls(bXp);
+#else
+    (void)bXp;
+#endif
+}
+
+static const char *FileCallsName(bool bXp)
+{
+    return bXp ? "XP's calls: " : "";
+}
+
 // Before it saves, the game removes what saves of processes that are gone
-// left behind, under the old names and the new; nothing else.
-TEST_F(SettingsFile, SavingRemovesLeftoversOfGoneProcessesOnly)
+// left behind, under the old names and the new, once it is old and holds
+// what a save writes; nothing else.
+TEST_F(SettingsFile, SavingRemovesOldLeftoversOfGoneProcessesOnly)
 {
     OtherProcess live, gone;
     ASSERT_TRUE(live.Running());
     ASSERT_TRUE(gone.Running());
     const unsigned long nLive = live.Number(), nGone = gone.Number();
     gone.Stop();
+    const std::string cut = "half a fi";
     struct LeftoverCase {
-        std::string name;
+        std::string name, bytes;
+        long nAge;   // seconds since it was last written
         bool bRemoved;
     };
     // clang-format off
     const LeftoverCase cases[] = {
-        { TempName(nGone, "-1.tmp"), true },                // as earlier versions named it
-        { TempName(nGone, "-123456-7.tmp"), true },         // as this one names it
-        { TempName(nLive, "-1.tmp"), false },               // another copy of the game, saving
-        { TempName(nLive, "-99-2.tmp"), false },
-        { TempName(ThisProcess(), "-42-3.tmp"), false },    // this process's number, never its own
-        { TempName(nGone, ".tmp"), false },                 // not a name a save gives
-        { TempName(nGone, "-1-2-3.tmp"), false },
-        { TempName(nGone, "-x.tmp"), false },
-        { TempName(nGone, "-1.tmp.bak"), false },
-        { "vessar." + std::to_string(nGone) + "-1.tmp", false },
-        { "vessar.ini.tmp", false },
+        { TempName(nGone, "-1.tmp"), cut, HOURS, true },                // as earlier versions named it
+        { TempName(nGone, "-123456-7.tmp"), cut, HOURS, true },         // as this one names it
+        { TempName(nGone, "-11-1.tmp"), kDefaultFile, HOURS, true },    // whole, not yet in place
+        { TempName(nGone, "-12-1.tmp"), "", 6 * MINUTES, true },        // cut off before its first byte
+        { TempName(nGone, "-13-1.tmp"), "Ann\r\nBob\r", 30 * 24 * HOURS, true },   // between CR and LF
+        // Young: it may be the new file of a live save in another Wine
+        // prefix, whose processes look gone from here.
+        { TempName(nGone, "-14-1.tmp"), cut, 4 * MINUTES, false },
+        { TempName(nGone, "-15-1.tmp"), cut, 0, false },
+        { TempName(nGone, "-16-1.tmp"), cut, -HOURS, false },           // written in the future
+        // Not what a save writes.
+        { TempName(nGone, "-17-1.tmp"), "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj", HOURS, false },
+        { TempName(nGone, "-18-1.tmp"), std::string(200, 'a'), HOURS, false },
+        { TempName(nGone, "-19-1.tmp"), kDefaultFile + "\r\nninth line", HOURS, false },
+        { TempName(nGone, "-20-1.tmp"), "Ann\r\nB\tb\r\n", HOURS, false },
+        { TempName(nGone, "-21-1.tmp"), std::string("Ann\0\r\n", 6), HOURS, false },
+        { TempName(nGone, "-22-1.tmp"), "Ann\nBob\n", HOURS, false },    // bare line feeds
+        { TempName(nLive, "-1.tmp"), cut, HOURS, false },               // another copy of the game, saving
+        { TempName(nLive, "-99-2.tmp"), cut, HOURS, false },
+        { TempName(ThisProcess(), "-42-3.tmp"), cut, HOURS, false },    // this process's number, never its own
+        { TempName(nGone, ".tmp"), cut, HOURS, false },                 // not a name a save gives
+        { TempName(nGone, "-1-2-3.tmp"), cut, HOURS, false },
+        { TempName(nGone, "-x.tmp"), cut, HOURS, false },
+        { TempName(nGone, "-1.tmp.bak"), cut, HOURS, false },
+        { "vessar." + std::to_string(nGone) + "-1.tmp", cut, HOURS, false },
+        { "vessar.ini.tmp", cut, HOURS, false },
     };
     // clang-format on
-    for (const LeftoverCase &c : cases)
-        ASSERT_TRUE(WriteFileBytes(c.name, "half a fi")) << c.name;
     const std::string folder = TempName(nGone, "-2.tmp");   // a folder is never a leftover
     MakeDir(folder.c_str());
-    ASSERT_TRUE(SaveAsAnn(3, 2, 1));
-    EXPECT_EQ(FileBytes(SETTINGS_FILE),
-              ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n3\r\n2\r\n1"));
-    for (const LeftoverCase &c : cases)
-        EXPECT_EQ(FileExists(c.name), !c.bRemoved) << c.name;
-    EXPECT_TRUE(FileExists(folder));
+    ASSERT_TRUE(SetFileAge(folder, HOURS));
+    for (bool bXp : kXpFileCalls) {
+        UseFileCalls(bXp);
+        for (const LeftoverCase &c : cases) {
+            ASSERT_TRUE(WriteFileBytes(c.name, c.bytes)) << c.name;
+            ASSERT_TRUE(SetFileAge(c.name, c.nAge)) << c.name;
+        }
+        ASSERT_TRUE(SaveAsAnn(3, 2, 1));
+        EXPECT_EQ(FileBytes(SETTINGS_FILE),
+                  ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n3\r\n2\r\n1"));
+        for (const LeftoverCase &c : cases)
+            EXPECT_EQ(FileExists(c.name), !c.bRemoved)
+                << FileCallsName(bXp) << c.name << ", " << c.nAge << " s old";
+        EXPECT_TRUE(FileExists(folder));
+    }
+    UseFileCalls(false);
+}
+
+// A leftover's name can be a link: one that came in a zip of the game, or
+// that anyone who can write into the game folder made. Neither the link
+// nor what it leads to is deleted; the game's own leftovers still are.
+struct LinkCase {
+    const char *what;
+    std::string link;     // its name in the game folder
+    std::string target;   // the file it leads to
+};
+
+#ifdef _WIN32
+// Under Wine: the folders links_setup.sh made, with Unix links in "game".
+// Their names hold process numbers no process of Wine has.
+#define GONE_PROCESS 4000000001UL
+
+static std::string LinksPath(const char *name)
+{
+    std::string path = std::string("Z:" LINKS_DIR "/") + name;
+    for (char &c : path)
+        c = c == '/' ? '\\' : c;
+    return path;
+}
+
+static std::vector<LinkCase> FixtureLinks(void)
+{
+    return {
+        { "a link to a document outside", TempName(GONE_PROCESS, "-1-1.tmp"),
+          LinksPath("outside/letter.txt") },
+        { "a link to another game folder's vessar.ini", TempName(GONE_PROCESS + 1, "-1.tmp"),
+          LinksPath("other/vessar.ini") },
+        { "a link unpacked from a zip", TempName(GONE_PROCESS + 2, "-7-1.tmp"),
+          LinksPath("outside/notes.txt") },
+        { "a second name of a file outside", TempName(GONE_PROCESS + 3, "-1-1.tmp"),
+          LinksPath("outside/second.txt") },
+    };
+}
+#else
+// Natively: links made here, to files in two folders beside the game's.
+static std::vector<LinkCase> MakeLinks(unsigned long nGone, const ScratchFolder &outside,
+                                       const ScratchFolder &other)
+{
+    const std::string letter = outside.Path() + "/letter.txt";
+    const std::string second = outside.Path() + "/second.txt";
+    const std::string otherFile = other.Path() + "/vessar.ini";
+    WriteFileBytes(letter, ToCp1251(u8"Купить хлеб и молоко"));
+    WriteFileBytes(second, "Ann\r\nBob");
+    WriteFileBytes(otherFile, ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nИгрок\r\n1\r\n900\r\n"
+                                       u8"450\r\n450"));
+    std::vector<LinkCase> links = {
+        { "a link to a document outside", TempName(nGone, "-1-1.tmp"), letter },
+        { "a link to another game folder's vessar.ini", TempName(nGone, "-2-1.tmp"), otherFile },
+        { "a second name of a file outside", TempName(nGone, "-3-1.tmp"), second },
+    };
+    const std::string relative =
+        "../" + other.Path().substr(other.Path().rfind('/') + 1) + "/vessar.ini";
+    EXPECT_EQ(symlink(letter.c_str(), links[0].link.c_str()), 0);
+    EXPECT_EQ(symlink(relative.c_str(), links[1].link.c_str()), 0);
+    EXPECT_EQ(link(second.c_str(), links[2].link.c_str()), 0);
+    return links;
+}
+#endif
+
+TEST_F(SettingsFile, SavingNeverDeletesThroughALink)
+{
+#ifdef _WIN32
+    const unsigned long nGone = GONE_PROCESS;
+    const std::string game = LinksPath("game");
+    ASSERT_EQ(chdir(game.c_str()), 0) << game << " (made by links_setup.sh)";
+    const std::vector<LinkCase> links = FixtureLinks();
+#else
+    OtherProcess gone;
+    ASSERT_TRUE(gone.Running());
+    const unsigned long nGone = gone.Number();
+    gone.Stop();
+    ScratchFolder outside, other;
+    const std::vector<LinkCase> links = MakeLinks(nGone, outside, other);
+#endif
+    std::vector<std::string> before;
+    for (const LinkCase &c : links) {
+        before.push_back(FileBytes(c.target));
+        // Old enough, and what a save writes: only the link saves them.
+        ASSERT_TRUE(SetFileAge(c.target, HOURS)) << c.target;
+    }
+    const std::string own = TempName(nGone, "-9-1.tmp");
+    for (bool bXp : kXpFileCalls) {
+        UseFileCalls(bXp);
+        ASSERT_TRUE(WriteFileBytes(own, "half a fi"));
+        ASSERT_TRUE(SetFileAge(own, HOURS));
+        ASSERT_TRUE(SaveAsAnn(3, 2, 1)) << FileCallsName(bXp);
+        const std::string entries = Joined(FolderEntries());
+        for (size_t i = 0; i < links.size(); i++) {
+            EXPECT_NE(before[i], "<missing>") << links[i].target;
+            EXPECT_EQ(FileBytes(links[i].target), before[i])
+                << FileCallsName(bXp) << links[i].what << ": " << links[i].target;
+            EXPECT_TRUE(entries.find(links[i].link) != std::string::npos)
+                << FileCallsName(bXp) << links[i].what << ": the link " << links[i].link
+                << " is gone";
+        }
+        EXPECT_FALSE(FileExists(own)) << FileCallsName(bXp) << "the game's own leftover stays";
+        EXPECT_EQ(FileBytes(SETTINGS_FILE),
+                  ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n3\r\n2\r\n1"));
+        remove(SETTINGS_FILE);
+    }
+    UseFileCalls(false);
+#ifdef _WIN32
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+#endif
 }
 
 // Process numbers are reused: an earlier program that had this process's

@@ -70,11 +70,18 @@ DWORD WINAPI WatchForErrorBox(LPVOID param)
 }
 
 // File present: wait for winhlp32's main window, let it settle, check that
-// it shows no error box, and close it.
+// it shows no error box, and close it. An error box instead (the file not
+// found) is answered, so that WinHelp returns and the test fails.
 DWORD WINAPI WatchForHelpWindow(LPVOID param)
 {
     HelpWatch *w = (HelpWatch *)param;
     for (int i = 0; i < 600; i++) {
+        HWND box = FindForeignBox();
+        if (box != NULL) {
+            w->bSawErrorBox = true;
+            PostMessageA(box, WM_COMMAND, IDNO, 0);
+            return 0;
+        }
         HWND help = FindWindowA("MS_WINHELP", NULL);
         if (help != NULL && IsWindowVisible(help)) {
             w->bSawHelpWindow = true;
@@ -119,11 +126,17 @@ class HelpTest : public UiTest {
     }
 };
 
-TEST_F(HelpTest, HelpOpensTheHelpFileFromTheCurrentDirectory)
+// The current directory: the scratch folder itself (0), or one whose path
+// is 250 or 258 characters long, too long for the help file's own path.
+class HelpFolderTest : public HelpTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(HelpFolderTest, HelpOpensTheHelpFileFromTheCurrentDirectory)
 {
     std::string source = DistPath("vessar.hlp");
     ASSERT_TRUE(FileExists(source)) << source << " is missing: build the native tree first";
-    ASSERT_TRUE(CopyFileA(source.c_str(), (dir + "\\vessar.hlp").c_str(), FALSE));
+    if (GetParam() != 0)
+        EnterFolderOfLength(GetParam());
+    CopyHere(source, "vessar.hlp");
     UseSkin("skin_full.dll");
     CreateWindowNow();
     HelpWatch w = RunHelp(false);
@@ -131,6 +144,8 @@ TEST_F(HelpTest, HelpOpensTheHelpFileFromTheCurrentDirectory)
     EXPECT_FALSE(w.bSawErrorBox) << "winhlp32 reported an error";
     EXPECT_FALSE(w.helpCaption.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, HelpFolderTest, ::testing::Values(0, 250, 258));
 
 TEST_F(HelpTest, MissingHelpFileIsReportedByWinHelpAndTheGameGoesOn)
 {

@@ -7,6 +7,7 @@
 #include "engine/outcome.h"
 #include "storage/settings.h"
 #include "tests/common/cp1251.h"
+#include "tests/ui/pixels.h"
 
 namespace {
 
@@ -393,6 +394,42 @@ TEST_F(ShellTest, SkinIsLoadedWithoutRunningItsCode)
     EXPECT_TRUE(FileExists("skin-code-ran"));
     FreeLibrary(hLib);
 }
+
+// A folder whose path leaves no room for "\\player.dll" within MAX_PATH
+// (249 to 258 characters) is one Windows runs the game in all the same:
+// the skin and the help are found there, by the folder's short form.
+class DeepFolderTest : public UiTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(DeepFolderTest, SkinAndHelpAreFoundInTheFolder)
+{
+    EnterFolderOfLength(GetParam());
+    UseSkin("skin_full.dll");
+    CopyHere(DistPath("vessar.hlp"), "vessar.hlp");
+    if (HasFatalFailure())
+        return;
+    CreateWindowNow();
+    EXPECT_EQ(Seen().size(), 0u) << "a box at start: " << (Seen().empty() ? "" : Seen()[0].text);
+    EXPECT_NE(hSkin, (HMODULE)NULL) << "the skin is not loaded";
+    Command(VS_NEWGAME);
+    Pixels shot = CaptureClient(hwnd);
+    for (int n = 1; n <= 3; n++) {
+        int x = 110 + 165 * (n - 1);
+        int bare = 0;
+        for (DWORD v : Crop(shot, RECT{ x, 120, x + 80, 225 }).px)
+            bare += (v & 0xFFFFFF) == kGreen;
+        EXPECT_EQ(bare, 0) << "picture " << n << " is not drawn";
+    }
+    // The help path names this folder's help file, and fits what WinHelp takes.
+    WCHAR cwd[PATH_SIZE], szLong[2 * PATH_SIZE];
+    ASSERT_EQ(GetCurrentDirectoryW(PATH_SIZE, cwd), (DWORD)GetParam());
+    EXPECT_LT(wcslen(szHelpPath), (size_t)MAX_PATH);
+    ASSERT_GT(GetLongPathNameW(szHelpPath, szLong, 2 * PATH_SIZE), 0u)
+        << "the help path names no file";
+    EXPECT_EQ(std::wstring(szLong), std::wstring(cwd) + L"\\vessar.hlp");
+}
+
+// 248 characters still leave room for the long form.
+INSTANTIATE_TEST_SUITE_P(Lengths, DeepFolderTest, ::testing::Values(248, 249, 250, 258));
 
 // Paths built from the current directory: a path that does not fit is
 // refused, never cut short.

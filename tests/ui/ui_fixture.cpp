@@ -236,10 +236,47 @@ void UiTest::ClearSeen(void)
     seenDialogs.clear();
 }
 
+// From 249 characters on, only the "\\?\" form of a path reaches the
+// file: the folders are made and the files copied in that form.
+static std::wstring LongForm(const std::wstring &path)
+{
+    return L"\\\\?\\" + path;
+}
+
+static std::wstring Wide(const std::string &text)
+{
+    WCHAR wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide, MAX_PATH);
+    return wide;
+}
+
+void UiTest::EnterFolderOfLength(size_t nLength)
+{
+    std::wstring path = Wide(dir);
+    ASSERT_GT(nLength, path.size() + 1) << "the scratch folder's path is longer already";
+    // Names of at most 200 characters, the last of at least one.
+    while (path.size() < nLength) {
+        size_t left = nLength - path.size() - 1;
+        size_t n = left > 200 ? (left - 200 < 2 ? left - 2 : 200) : left;
+        path += L"\\" + std::wstring(n, L'v');
+        ASSERT_TRUE(CreateDirectoryW(LongForm(path).c_str(), NULL)) << path.size();
+    }
+    ASSERT_TRUE(SetCurrentDirectoryW(path.c_str())) << nLength << " characters";
+    WCHAR cwd[PATH_SIZE];
+    ASSERT_EQ(GetCurrentDirectoryW(PATH_SIZE, cwd), (DWORD)nLength);
+}
+
+void UiTest::CopyHere(const std::string &source, const char *name)
+{
+    WCHAR cwd[PATH_SIZE];
+    ASSERT_GT(GetCurrentDirectoryW(PATH_SIZE, cwd), 0u);
+    std::wstring target = LongForm(std::wstring(cwd) + L"\\" + Wide(name));
+    ASSERT_TRUE(CopyFileW(Wide(source).c_str(), target.c_str(), FALSE)) << source;
+}
+
 void UiTest::UseSkin(const char *dllName)
 {
-    std::string target = dir + "\\player.dll";
-    ASSERT_TRUE(CopyFileA(SkinPath(dllName).c_str(), target.c_str(), FALSE)) << SkinPath(dllName);
+    CopyHere(SkinPath(dllName), "player.dll");
 }
 
 void UiTest::CreateWindowNow(void)

@@ -59,6 +59,11 @@ class UiTest : public ScratchDir {
     const std::vector<SeenDialog> &Seen(void);
     void ClearSeen(void);
 
+    // Makes a folder inside the scratch folder whose path has exactly
+    // nLength characters and makes it the current directory.
+    void EnterFolderOfLength(size_t nLength);
+    // Copies the file source into the current directory as name.
+    void CopyHere(const std::string &source, const char *name);
     void UseSkin(const char *dllName);        // copy it in as player.dll
     void CreateWindowNow(void);               // the real CreateMainWindow
     void Command(int id);                     // WM_COMMAND id, synchronously
