@@ -1,6 +1,6 @@
 // The main window: its class, creation and placement, the window procedure,
 // start-up and exit work, the session end, the dispatch of the ten commands
-// and the play buttons' states.
+// and the play buttons' states (their keyboard: keyboard.cpp).
 #include <string.h>
 #include <wchar.h>
 #include "engine/game.h"
@@ -157,7 +157,8 @@ HMODULE LoadSkinLibrary(const WCHAR *path)
 
 // Every play button takes its state from the rule of its command. Without
 // bEnable only buttons that are no longer allowed change: Pass brings the
-// open button up only once the computers' totals are on the table.
+// open button up only once the computers' totals are on the table. The
+// keyboard's focus leaves a button that is disabled.
 static void UpdatePlayButtons(int bEnable)
 {
     for (int id = VS_TAKE; id <= VS_OPEN; id++) {
@@ -165,6 +166,7 @@ static void UpdatePlayButtons(int bEnable)
         if (!bAllowed || bEnable)
             EnableWindow(hButton[id], bAllowed);
     }
+    FollowPlayFocus(GetParent(hButton[VS_TAKE]));
 }
 
 // The buttons' own font is the DC's default one: on a system that is not
@@ -188,6 +190,7 @@ static void CreatePlayButtons(HWND hwnd)
         if (hButtonFont != NULL)
             SendMessageW(hButton[id], WM_SETFONT, (WPARAM)hButtonFont, FALSE);
     }
+    AttachPlayButtonKeys();
     UpdatePlayButtons(TRUE);
 }
 
@@ -279,6 +282,16 @@ static void OnDestroy(HWND hwnd)
     PostQuitMessage(0);
 }
 
+// The accelerators see every key first, whichever window has the focus: a
+// play button's too.
+void DispatchLoopMessage(HWND hwnd, MSG *msg)
+{
+    if (!TranslateAcceleratorW(hwnd, hAccel, msg)) {
+        TranslateMessage(msg);
+        DispatchMessageW(msg);
+    }
+}
+
 // The only message loop. A WM_QUIT that another program posts ends it with
 // no WM_DESTROY: the exit sequence then runs here, so the session is saved
 // all the same.
@@ -287,12 +300,8 @@ int RunMessageLoop(HWND hwnd)
     MSG msg;
     // The W loop: a character typed into a dialog's edit reaches it as
     // UTF-16, not squeezed through the system's ANSI code page.
-    while (GetMessageW(&msg, NULL, 0, 0)) {
-        if (!TranslateAcceleratorW(hwnd, hAccel, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
+    while (GetMessageW(&msg, NULL, 0, 0))
+        DispatchLoopMessage(hwnd, &msg);
     if (!bExitDone)
         EndRun(hwnd);
     return (int)msg.wParam;
@@ -348,6 +357,7 @@ static void OnNewGame(HWND hwnd)
     CountNewGame(Statistics);
     StartGame();
     UpdatePlayButtons(TRUE);
+    FocusPlayButton(hwnd, VS_TAKE);
     Repaint(hwnd);
 }
 
@@ -452,6 +462,9 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_PAINT:
         return PaintTable(hwnd);
+    case WM_SETFOCUS:
+        OnTableFocus(hwnd);
+        return 0;
     case WM_COMMAND:
         OnCommand(hwnd, LOWORD(wParam));
         return 0;
