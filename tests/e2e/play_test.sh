@@ -84,29 +84,28 @@ click_button() {   # client x, y of a play button
     xdotool mousemove $((ox + 620)) $((oy + 5))   # off the button, so it is drawn plain
 }
 
-wait_focus() {   # the play button expected to have the focus (0 the table), when
+# Asks the probe until it answers as expected.
+wait_probe() {   # probe command, expected answer, what the answer is, when
     local now
     for _ in $(seq 1 100); do
-        now=$(probe focus)
-        [ "$now" = "$1" ] && return 0
+        now=$(probe "$1")
+        [ "$now" = "$2" ] && return 0
         sleep 0.1
     done
-    fail "the focus is on \"$now\", expected $1 (1 take, 2 pass, 3 open, 0 the table) $2"
+    fail "$3 \"$now\", expected \"$2\" $4"
+}
+
+wait_buttons() {   # expected "take pass open" as 1/0, when
+    wait_probe buttons "$1" "the play buttons are" "(take pass open) $2"
+}
+
+wait_focus() {   # the play button expected to have the focus (0 the table), when
+    wait_probe focus "$1" "the focus is on" "(1 take, 2 pass, 3 open, 0 the table) $2"
 }
 
 focus_shot() {   # name
     import -display "$DISPLAY" -window root "$shots/focus-$1.png" 2>/dev/null ||
         fail "import failed"
-}
-
-wait_buttons() {   # expected "take pass open" as 1/0
-    local now
-    for _ in $(seq 1 100); do
-        now=$(probe buttons)
-        [ "$now" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "the play buttons are \"$now\", expected \"$1\" (take pass open) $2"
 }
 
 # ---- reading the table ----
