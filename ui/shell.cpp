@@ -462,7 +462,7 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_PAINT:
         return PaintTable(hwnd);
-    case WM_SETFOCUS:
+    case WM_SETFOCUS:   // activation: the focus goes on to the keyboard's button
         OnTableFocus(hwnd);
         return 0;
     case WM_COMMAND:

@@ -49,7 +49,6 @@ void AttachPlayButtonKeys(void);   // once the buttons are made
 void FollowPlayFocus(HWND hwnd);   // after the buttons' states change
 void FocusPlayButton(HWND hwnd, int id);
 void OnTableFocus(HWND hwnd);   // WM_SETFOCUS of the main window
-int OnTableKey(WPARAM vk);      // WM_KEYDOWN of the main window; 1 if used
 
 // paint.cpp. Each drawing step puts back the colours and modes it changes.
 LRESULT PaintTable(HWND hwnd);
