@@ -116,6 +116,96 @@ INT_PTR CALLBACK ChangeCloak(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPar
     return FALSE;
 }
 
+// The name edits keep only what the settings file can hold (Windows-1251):
+// a character typed or pasted that it has not, a Greek or Chinese letter or
+// an emoji, is left out as it comes, with the beep, instead of becoming '?'
+// in the file. The edit class's own procedure, the same for the four:
+static WNDPROC pfnEditProc;
+// The first half of a surrogate pair (an emoji) was refused with its beep:
+// the second half goes without another.
+static int bHalfRefused;
+
+static int KeepTypedChar(WCHAR ch)
+{
+    if (TextCanHold(&ch, 1)) {
+        bHalfRefused = 0;
+        return 1;
+    }
+    if (!(IS_LOW_SURROGATE(ch) && bHalfRefused))
+        MessageBeep(MB_OK);
+    bHalfRefused = IS_HIGH_SURROGATE(ch);
+    return 0;
+}
+
+// A clipboard text with characters 1251 has not is pasted without them,
+// with the beep. 0 leaves the paste to the edit: nothing to leave out in
+// what it can take (the edit holds 15, the buffer more).
+static int PasteWhatNamesHold(HWND hEdit)
+{
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(hEdit))
+        return 0;
+    WCHAR szKept[TEXT_LINE_SIZE];
+    int nKept = 0, bLeftOut = 0;
+    HANDLE hData = GetClipboardData(CF_UNICODETEXT);
+    const WCHAR *text = hData != NULL ? (const WCHAR *)GlobalLock(hData) : NULL;
+    for (int i = 0; text != NULL && text[i] != L'\0' && nKept < TEXT_LINE_SIZE - 1; i++) {
+        if (TextCanHold(&text[i], 1))
+            szKept[nKept++] = text[i];
+        else
+            bLeftOut = 1;
+    }
+    if (text != NULL)
+        GlobalUnlock(hData);
+    CloseClipboard();
+    szKept[nKept] = L'\0';
+    if (!bLeftOut)
+        return 0;
+    MessageBeep(MB_OK);
+    SendMessageW(hEdit, EM_REPLACESEL, TRUE, (LPARAM)szKept);
+    return 1;
+}
+
+static LRESULT CALLBACK NameEditProc(HWND hEdit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CHAR:
+        if (!KeepTypedChar((WCHAR)wParam))
+            return 0;
+        break;
+    case WM_KEYDOWN:
+        // Shift+Insert: the edit would paste without a WM_PASTE.
+        if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+            SendMessageW(hEdit, WM_PASTE, 0, 0);
+            return 0;
+        }
+        break;
+    case WM_PASTE:
+        if (PasteWhatNamesHold(hEdit))
+            return 0;
+        break;
+    }
+    return CallWindowProcW(pfnEditProc, hEdit, message, wParam, lParam);
+}
+
+static void KeepOnlyWhatNamesHold(HWND hDlg)
+{
+    bHalfRefused = 0;
+    for (int i = 0; i < 4; i++)
+        pfnEditProc = (WNDPROC)SetWindowLongPtrW(GetDlgItem(hDlg, idNameEdit[i]), GWLP_WNDPROC,
+                                                 (LONG_PTR)NameEditProc);
+}
+
+// What came into an edit another way (an input method's whole word, text
+// another program put there) is left out at OK all the same.
+static void DropWhatNamesCannotHold(WCHAR *name)
+{
+    WCHAR *to = name;
+    for (const WCHAR *p = name; *p != L'\0'; p++)
+        if (TextCanHold(p, 1))
+            *to++ = *p;
+    *to = L'\0';
+}
+
 INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
 {
     (void)lParam;
@@ -125,6 +215,7 @@ INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPara
         GiveDialogCyrillicFont(hDlg, (HFONT)SendMessageW(hDlg, WM_GETFONT, 0, 0));
         for (int id = IDC_NAME4; id <= IDC_NAME3; id++)
             SendDlgItemMessageA(hDlg, id, EM_LIMITTEXT, NAME_SIZE - 1, 0);
+        KeepOnlyWhatNamesHold(hDlg);
         for (int i = 0; i < 4; i++) {
             WCHAR szName[NAME_SIZE];
             TextToWide(Settings.szNames[nNameSeat[i]], szName, NAME_SIZE);
@@ -140,6 +231,7 @@ INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPara
             for (int i = 0; i < 4; i++) {
                 WCHAR szName[NAME_SIZE];
                 GetDlgItemTextW(hDlg, idNameEdit[i], szName, NAME_SIZE);
+                DropWhatNamesCannotHold(szName);
                 TextFromWide(szName, Settings.szNames[nNameSeat[i]], NAME_SIZE);
                 RemoveControlChars(Settings.szNames[nNameSeat[i]]);   // pasted line breaks
             }

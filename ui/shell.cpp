@@ -1,6 +1,6 @@
 // The main window: its class, creation and placement, the window procedure,
 // start-up and exit work, the session end, the dispatch of the ten commands
-// and the play buttons' states.
+// and the play buttons' states (their keyboard: keyboard.cpp).
 #include <string.h>
 #include <wchar.h>
 #include "engine/game.h"
@@ -157,7 +157,8 @@ HMODULE LoadSkinLibrary(const WCHAR *path)
 
 // Every play button takes its state from the rule of its command. Without
 // bEnable only buttons that are no longer allowed change: Pass brings the
-// open button up only once the computers' totals are on the table.
+// open button up only once the computers' totals are on the table. The
+// keyboard's focus leaves a button that is disabled.
 static void UpdatePlayButtons(int bEnable)
 {
     for (int id = VS_TAKE; id <= VS_OPEN; id++) {
@@ -165,6 +166,7 @@ static void UpdatePlayButtons(int bEnable)
         if (!bAllowed || bEnable)
             EnableWindow(hButton[id], bAllowed);
     }
+    FollowPlayFocus(GetParent(hButton[VS_TAKE]));
 }
 
 #define BUTTON_CX 120
@@ -218,6 +220,7 @@ static void CreatePlayButtons(HWND hwnd)
         if (hFont != NULL)
             SendMessageW(hButton[id], WM_SETFONT, (WPARAM)hFont, FALSE);
     }
+    AttachPlayButtonKeys();
     UpdatePlayButtons(TRUE);
 }
 
@@ -322,6 +325,16 @@ static void OnDestroy(HWND hwnd)
     DeleteWindowFonts();
 }
 
+// The accelerators see every key first, whichever window has the focus: a
+// play button's too.
+void DispatchLoopMessage(HWND hwnd, MSG *msg)
+{
+    if (!TranslateAcceleratorW(hwnd, hAccel, msg)) {
+        TranslateMessage(msg);
+        DispatchMessageW(msg);
+    }
+}
+
 // The only message loop. A WM_QUIT that another program posts ends it with
 // no WM_DESTROY: the exit sequence then runs here, so the session is saved
 // all the same.
@@ -330,12 +343,8 @@ int RunMessageLoop(HWND hwnd)
     MSG msg;
     // The W loop: a character typed into a dialog's edit reaches it as
     // UTF-16, not squeezed through the system's ANSI code page.
-    while (GetMessageW(&msg, NULL, 0, 0)) {
-        if (!TranslateAcceleratorW(hwnd, hAccel, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
+    while (GetMessageW(&msg, NULL, 0, 0))
+        DispatchLoopMessage(hwnd, &msg);
     if (!bExitDone)
         EndRun(hwnd);
     return (int)msg.wParam;
@@ -391,6 +400,7 @@ static void OnNewGame(HWND hwnd)
     CountNewGame(Statistics);
     StartGame();
     UpdatePlayButtons(TRUE);
+    FocusPlayButton(hwnd, VS_TAKE);
     Repaint(hwnd);
 }
 
@@ -495,6 +505,9 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_PAINT:
         return PaintTable(hwnd);
+    case WM_SETFOCUS:   // activation: the focus goes on to the keyboard's button
+        OnTableFocus(hwnd);
+        return 0;
     case WM_COMMAND:
         OnCommand(hwnd, LOWORD(wParam));
         return 0;

@@ -30,6 +30,15 @@ void TextFromWide(const WCHAR *text, char *out, int size)
     out[n] = '\0';
 }
 
+// Whether every one of those characters comes back from 1251 as itself:
+// none would be '?' in the program's texts. Half of a surrogate pair never is.
+int TextCanHold(const WCHAR *text, int length)
+{
+    BOOL bLost = FALSE;
+    WideCharToMultiByte(TEXT_CODE_PAGE, WC_NO_BEST_FIT_CHARS, text, length, NULL, 0, NULL, &bLost);
+    return !bLost;
+}
+
 int TextMessageBox(HWND hwnd, const char *text, const char *caption, UINT type)
 {
     WCHAR szText[TEXT_BOX_SIZE], szTitle[TEXT_LINE_SIZE];

@@ -20,6 +20,7 @@
 #define TEXT_BOX_SIZE  512   // a message box's text
 void TextToWide(const char *text, WCHAR *out, int size);
 void TextFromWide(const WCHAR *text, char *out, int size);   // unknown characters become '?'
+int TextCanHold(const WCHAR *text, int length);   // 1251 holds every one of those characters
 int TextMessageBox(HWND hwnd, const char *text, const char *caption, UINT type);
 // text.cpp: the fonts that draw those texts as Cyrillic letters.
 typedef struct tagFONTSIZE {
@@ -51,12 +52,20 @@ extern HACCEL hAccel;
 extern int bSkinReported;   // the missing skin picture was reported
 
 HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow);
-int RunMessageLoop(HWND hwnd);   // until WM_QUIT; returns its wParam
+int RunMessageLoop(HWND hwnd);                   // until WM_QUIT; returns its wParam
+void DispatchLoopMessage(HWND hwnd, MSG *msg);   // one message of that loop
 LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Exported for the tests only.
 int BuildPathInDir(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name);
 HMODULE LoadSkinLibrary(const WCHAR *path);   // the caller frees what it returns
 void FitHelpPathToWinHelp(WCHAR *path, int size);
+
+// keyboard.cpp: the play buttons from the keyboard (Tab, Shift+Tab, Space,
+// Enter) and where the focus goes as the buttons change.
+void AttachPlayButtonKeys(void);   // once the buttons are made
+void FollowPlayFocus(HWND hwnd);   // after the buttons' states change
+void FocusPlayButton(HWND hwnd, int id);
+void OnTableFocus(HWND hwnd);   // WM_SETFOCUS of the main window
 
 // paint.cpp. Each drawing step puts back the colours, modes and fonts it
 // changes. clientCx is the width of the main window's client area.

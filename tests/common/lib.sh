@@ -9,6 +9,12 @@
 #   winpath FILE           FILE as the Windows programs see it
 #   start_game DIR         starts DIR/vessar.exe under Wine with DIR as its
 #                          current folder; game_pid is its process
+#   use_own_prefix DIR     plays from now on in the Wine prefix DIR, a copy of
+#                          the slot's made once; end_own_prefix ends its Wine
+#                          server (call it from the EXIT trap)
+#   use_locale LOCALE CP   runs Wine from now on under LOCALE (VESSAR_LOCALE)
+#                          and fails unless that locale is generated and
+#                          Wine's ANSI code page there is CP (probe_exe set)
 #
 # Sourcing it also sources scripts/lib.sh and puts the test into its Wine
 # slot (vs_wine_slot): WINEPREFIX and DISPLAY are the slot's from then on.
@@ -36,4 +42,34 @@ winpath() { (vs_wine_env && winepath -w "$1" 2>/dev/null); }
 start_game() {
     (cd "$1" && exec "$vs_root/scripts/wine-run" vessar.exe >/dev/null 2>&1) &
     game_pid=$!
+}
+
+use_own_prefix() {
+    if [ ! -f "$1/.complete" ]; then
+        rm -rf "$1"
+        mkdir -p "$(dirname "$1")"
+        cp -a "$WINEPREFIX" "$1" || fail "cannot copy the prefix $WINEPREFIX"
+        touch "$1/.complete"
+    fi
+    own_prefix=$1
+    export WINEPREFIX=$1
+}
+
+end_own_prefix() {
+    [ -n "${own_prefix:-}" ] || return 0
+    WINEPREFIX=$own_prefix wineserver -k 2>/dev/null
+    WINEPREFIX=$own_prefix wineserver -w 2>/dev/null
+}
+
+# Wine falls back to code page 1252 without a word when the locale is not
+# generated: make sure this really runs under the one it means.
+use_locale() {
+    local want acp
+    export VESSAR_LOCALE=$1
+    want=$(tr '[:upper:]' '[:lower:]' <<<"${1/UTF-8/utf8}")
+    locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$want" ||
+        fail "the locale $1 is not generated on this machine (scripts/install-deps makes it)"
+    acp=$(probe acp)
+    [ "$acp" = "$2" ] || fail "Wine runs with code page ${acp:-?} under $1, not $2"
+    echo "== $1: Wine's ANSI code page is $acp"
 }

@@ -33,33 +33,17 @@ fail_details() {
 cleanup() {
     [ -n "$game_pid" ] && vs_end_process "$game_pid"
     [ -n "$base" ] && rm -rf "$base"
-    WINEPREFIX=$own_prefix wineserver -k 2>/dev/null
-    WINEPREFIX=$own_prefix wineserver -w 2>/dev/null
+    end_own_prefix
 }
 trap cleanup EXIT
-
-if [ ! -f "$own_prefix/.complete" ]; then
-    rm -rf "$own_prefix"
-    mkdir -p "$(dirname "$own_prefix")"
-    cp -a "$WINEPREFIX" "$own_prefix" || fail "cannot copy the prefix $WINEPREFIX"
-    touch "$own_prefix/.complete"
-fi
-export WINEPREFIX=$own_prefix
+use_own_prefix "$own_prefix"
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
 for f in vessar.exe player.dll vessar.hlp; do
     [ -f "$dist/$f" ] || fail "the game folder $dist has no $f"
 done
 
-# Wine falls back to code page 1252 without a word when the locale is not
-# generated: make sure this really runs under the one it means.
-export VESSAR_LOCALE=$locale
-want=$(tr '[:upper:]' '[:lower:]' <<<"${locale/UTF-8/utf8}")
-locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$want" ||
-    fail "the locale $locale is not generated on this machine (scripts/install-deps makes it)"
-acp=$(probe acp)
-[ "$acp" = "$code_page" ] || fail "Wine runs with code page ${acp:-?} under $locale, not $code_page"
-echo "== $locale: Wine's ANSI code page is $acp"
+use_locale "$locale" "$code_page"
 
 from1251() { iconv -f CP1251 -t UTF-8; }
 

@@ -5,26 +5,52 @@
 # is checked on a screenshot (the cards read off the screen at their places,
 # backs or faces, the table green between them), on the play buttons, and at
 # the end on vessar.ini, byte for byte.
+# With INPUT "keys" the game is played with real key presses alone: F5 and
+# a name typed into the names dialog with a Greek letter, a Chinese one and
+# an emoji amid its Cyrillic (the edit and vessar.ini keep only the
+# Cyrillic), Enter; F2, where Esc, the arrows and letters change nothing;
+# Space twice on "Взять еще", Tab and Space on "Передать ход", Space on
+# "Открыть карты", to which the focus has gone; Tab and Space on "Нет";
+# F10. The focus is checked at each step, and screenshots of it on each
+# button stay in SHOT_DIR (focus-take.png, focus-pass.png, focus-open.png).
+# With LOCALE, CODE_PAGE and PREFIX it plays under that Unix locale (Wine's
+# ANSI code page CODE_PAGE) in the prefix PREFIX, a copy of the slot's made
+# once, whose Wine server it ends.
 # Needs DISPLAY (an X server with no window manager) and a Wine prefix;
 # scripts/test provides both.
-# Usage: play_test.sh DIST_DIR PROBE_EXE SHOT_DIR
+# Usage: play_test.sh DIST_DIR PROBE_EXE SHOT_DIR [mouse|keys [LOCALE CODE_PAGE PREFIX]]
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/tests/common/lib.sh"
-dist=$1 probe_exe=$2 shots=$3
+dist=$1 probe_exe=$2 shots=$3 input=${4:-mouse}
 mkdir -p "$shots"
-rm -f "$shots"/step*.png
+rm -f "$shots"/step*.png "$shots"/focus-*.png
 game_pid=
 work=
 
-fail_details() { [ -z "${last_shot:-}" ] || echo "last screenshot: $last_shot"; }
+fail_details() {
+    [ -z "${VESSAR_LOCALE:-}" ] || echo "($VESSAR_LOCALE, $input)"
+    [ -z "${last_shot:-}" ] || echo "last screenshot: $last_shot"
+}
 
-# The game this test started, if it is still there, and its scratch folder.
+# The game this test started, if it is still there, its scratch folder and
+# the Wine server of its own prefix.
 cleanup() {
     [ -n "$game_pid" ] && vs_end_process "$game_pid"
     [ -n "$work" ] && rm -rf "$work"
+    end_own_prefix
 }
 trap cleanup EXIT
+
+case $input in
+    mouse) takes=1 ;;
+    keys) takes=2 ;;
+    *) fail "INPUT is mouse or keys, not \"$input\"" ;;
+esac
+if [ -n "${7:-}" ]; then
+    use_own_prefix "$7"
+    use_locale "$5" "$6"
+fi
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
 for f in vessar.exe player.dll; do
@@ -58,14 +84,28 @@ click_button() {   # client x, y of a play button
     xdotool mousemove $((ox + 620)) $((oy + 5))   # off the button, so it is drawn plain
 }
 
-wait_buttons() {   # expected "take pass open" as 1/0
+# Asks the probe until it answers as expected.
+wait_probe() {   # probe command, expected answer, what the answer is, when
     local now
     for _ in $(seq 1 100); do
-        now=$(probe buttons)
-        [ "$now" = "$1" ] && return 0
+        now=$(probe "$1")
+        [ "$now" = "$2" ] && return 0
         sleep 0.1
     done
-    fail "the play buttons are \"$now\", expected \"$1\" (take pass open) $2"
+    fail "$3 \"$now\", expected \"$2\" $4"
+}
+
+wait_buttons() {   # expected "take pass open" as 1/0, when
+    wait_probe buttons "$1" "the play buttons are" "(take pass open) $2"
+}
+
+wait_focus() {   # the play button expected to have the focus (0 the table), when
+    wait_probe focus "$1" "the focus is on" "(1 take, 2 pass, 3 open, 0 the table) $2"
+}
+
+focus_shot() {   # name
+    import -display "$DISPLAY" -window root "$shots/focus-$1.png" 2>/dev/null ||
+        fail "import failed"
 }
 
 # ---- reading the table ----
@@ -167,6 +207,37 @@ expect_green "before the first game"
 [ "${seat_n[*]}" = "0 0 0 0" ] || fail "cards before the first game: ${seat_n[*]}"
 wait_buttons "0 0 0" "before the first game"
 [ ! -e "$work/vessar.ini" ] || fail "vessar.ini exists before the exit"
+names=("" Гурвон Мелитак Тарвиль Игрок)
+
+# ---- keys: a name typed with letters vessar.ini cannot hold ----
+if [ "$input" = keys ]; then
+    # The first key of a freshly started Wine can come before the window
+    # takes the keyboard: pressed again until the dialog comes.
+    for _ in 1 2 3 4 5; do
+        key F5
+        for _ in $(seq 1 30); do probe edit 200 >/dev/null && break 2; sleep 0.1; done
+    done
+    probe edit 200 >/dev/null || fail "F5 did not open the names dialog"
+    # OK has the focus; two Tabs reach the player's name, all of it selected.
+    key Tab
+    key Tab
+    # A character that needs a remapped key: slowly, or some are lost.
+    xdotool type --delay 120 "Пё"
+    xdotool type --delay 120 "λ"
+    xdotool type --delay 120 "т"
+    xdotool type --delay 120 "中"
+    xdotool type --delay 120 "р"
+    xdotool type --delay 120 "😀"
+    sleep 0.5
+    shown=$(probe edittext 200 | iconv -f CP1251 -t UTF-8)
+    [ "$shown" = "Пётр" ] || fail "the name's edit holds \"$shown\", not \"Пётр\" (? is a character 1251 has not)"
+    key Return
+    for _ in $(seq 1 100); do probe edit 200 >/dev/null || break; sleep 0.1; done
+    probe edit 200 >/dev/null && fail "the names dialog is still open after Enter"
+    wait_focus 0 "after the names dialog, before the first game"
+    names[4]=Пётр
+    echo "the names dialog kept \"$shown\""
+fi
 
 # ---- F2: two backs per computer seat, two faces for the human ----
 key F2
@@ -179,21 +250,49 @@ card_points "${dealt%% *}" >/dev/null
 card_points "${dealt##* }" >/dev/null
 echo "dealt: human $dealt"
 
-# ---- Взять еще: a third face, the first two unchanged ----
-click_button 185 240
-settled_table 3 "${between[@]}" $(beyond 2 2 2 3)
-expect_green "after Take"
-wait_buttons "1 1 0" "after one Take"
-[[ "${seat_cards[4]}" == "$dealt "* ]] || fail "Take changed the dealt cards: $dealt -> ${seat_cards[4]}"
-for s in 1 2 3; do expect_backs $s 2; done
+if [ "$input" = keys ]; then
+    wait_focus 1 "after F2"
+    focus_shot take
+    # Esc would be IDCANCEL, id 2 "Передать ход", to the dialog manager.
+    for k in Escape Left Right Up Down a n y Escape; do key "$k"; done
+    sleep 0.5
+    wait_buttons "1 1 0" "after Esc, the arrows and letters"
+    wait_focus 1 "after Esc, the arrows and letters"
+    read_table "${between[@]}" $(beyond 2 2 2 2)
+    [ "${seat_cards[4]}" = "$dealt" ] || fail "Esc, the arrows or letters changed the hand: ${seat_cards[4]}"
+fi
+
+# ---- Взять еще: a face more each time, the ones before unchanged ----
+for ((i = 1; i <= takes; i++)); do
+    before=${seat_cards[4]}
+    if [ "$input" = keys ]; then key space; else click_button 185 240; fi
+    settled_table $((2 + i)) "${between[@]}" $(beyond 2 2 2 $((2 + i)))
+    expect_green "after Take $i"
+    wait_buttons "1 1 0" "after Take $i"
+    [[ "${seat_cards[4]}" == "$before "* ]] || fail "Take changed the cards: $before -> ${seat_cards[4]}"
+    for s in 1 2 3; do expect_backs $s 2; done
+    [ "$input" = keys ] && wait_focus 1 "after Take $i"
+done
 human=${seat_cards[4]}
+held=$((2 + takes))
 
 # ---- Передать ход: the computer seats draw, still face down ----
-click_button 305 240
+if [ "$input" = keys ]; then
+    key Tab
+    wait_focus 2 "after Tab"
+    focus_shot pass
+    key space
+else
+    click_button 305 240
+fi
 wait_buttons "0 0 1" "after Pass"
-settled_table 3 "${between[@]}"
+if [ "$input" = keys ]; then
+    wait_focus 3 "after Pass: the next enabled button"
+    focus_shot open
+fi
+settled_table $held "${between[@]}"
 counts=("" "${seat_n[1]}" "${seat_n[2]}" "${seat_n[3]}")
-read_table "${between[@]}" $(beyond "${counts[1]}" "${counts[2]}" "${counts[3]}" 3)
+read_table "${between[@]}" $(beyond "${counts[1]}" "${counts[2]}" "${counts[3]}" $held)
 expect_green "after Pass"
 for s in 1 2 3; do
     [ "${counts[$s]}" -ge 2 ] && [ "${counts[$s]}" -le 5 ] || fail "seat $s holds ${counts[$s]} cards after Pass"
@@ -203,7 +302,7 @@ done
 echo "after Pass: ${counts[1]}, ${counts[2]}, ${counts[3]} cards"
 
 # ---- Открыть карты: the result box ----
-click_button 245 270
+if [ "$input" = keys ]; then key space; else click_button 245 270; fi
 box=$(probe box 20000 | iconv -f CP1251 -t UTF-8) || fail "no result box after Open"
 [ -n "$box" ] || fail "no result box after Open"
 printf '%s\n' "$box" > "$shots/result.txt"
@@ -211,7 +310,6 @@ import -display "$DISPLAY" -window root "$shots/result.png" 2>/dev/null
 sentence=$(sed -n 2p <<<"$box")
 mapfile -t rows < <(awk -F'\t' 'NF == 4 && $1 == "" && $4 == "" { print $2 "|" $3 }' <<<"$box")
 [ "${#rows[@]}" -eq 4 ] || fail "the result box does not list four seats: $box"
-names=("" Гурвон Мелитак Тарвиль Игрок)
 declare -a box_total
 for s in 1 2 3 4; do
     [ "${rows[$((s - 1))]%%|*}" = "${names[$s]}" ] || fail "seat $s is \"${rows[$((s - 1))]%%|*}\" in the result box"
@@ -220,13 +318,20 @@ done
 wait_buttons "0 0 0" "while the result box is up"
 
 # ---- Нет: the box goes, the opened table stays ----
-read -r bx by < <(probe boxbutton 7) || true
-[ -n "${by:-}" ] || fail "the result box has no No button"
-click "$bx" "$by"
-xdotool mousemove $((ox + 620)) $((oy + 5))
+if [ "$input" = keys ]; then
+    # "Да" has the focus; Tab goes to "Нет".
+    key Tab
+    key space
+else
+    read -r bx by < <(probe boxbutton 7) || true
+    [ -n "${by:-}" ] || fail "the result box has no No button"
+    click "$bx" "$by"
+    xdotool mousemove $((ox + 620)) $((oy + 5))
+fi
 for _ in $(seq 1 100); do probe nobox && break; sleep 0.1; done
-probe nobox || fail "the result box is still up after a click on No"
-settled_table 3 "${between[@]}" $(beyond "${counts[1]}" "${counts[2]}" "${counts[3]}" 3)
+probe nobox || fail "the result box is still up after No"
+[ "$input" = keys ] && wait_focus 0 "after the result box, no button enabled"
+settled_table $held "${between[@]}" $(beyond "${counts[1]}" "${counts[2]}" "${counts[3]}" $held)
 expect_green "after Open"
 wait_buttons "0 0 0" "after the result box"
 [ "${seat_cards[4]}" = "$human" ] || fail "Open changed the human's cards"
@@ -276,10 +381,10 @@ for _ in $(seq 1 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; d
 kill -0 "$game_pid" 2>/dev/null && fail "the game is still running 10 s after F10"
 game_pid=
 [ -f "$work/vessar.ini" ] || fail "no vessar.ini after F10"
-printf 'Гурвон\r\nМелитак\r\nТарвиль\r\nИгрок\r\n1\r\n1\r\n%d\r\n%d' "$win" $((1 - win)) |
+printf 'Гурвон\r\nМелитак\r\nТарвиль\r\n%s\r\n1\r\n1\r\n%d\r\n%d' "${names[4]}" "$win" $((1 - win)) |
     iconv -f UTF-8 -t CP1251 > "$work/expected.ini"
 cp "$work/vessar.ini" "$shots/vessar.ini"
 cmp "$work/expected.ini" "$work/vessar.ini" ||
     fail "vessar.ini differs: $(od -c "$work/vessar.ini" | head -n 8)"
-echo "vessar.ini holds the built-in names, back 1, games 1, wins $win, losses $((1 - win))"
+echo "vessar.ini holds the names ${names[*]:1}, back 1, games 1, wins $win, losses $((1 - win))"
 echo "screenshot: $shots/table.png"

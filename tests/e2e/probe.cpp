@@ -12,6 +12,10 @@
 //   probe nobox                      -> exits 1 if a message box is up
 //   probe edit ID                    -> "x y": screen centre of edit ID of the
 //                                       names dialog
+//   probe edittext ID                -> the text of that edit (Windows-1251)
+//   probe focus                      -> the id of the play button that has the
+//                                       game's focus, 0 for the main window;
+//                                       exits 1 when another window has it
 //   probe table SHOT.ppm GAME.exe    -> one line per seat (see PrintSeat)
 //   probe names SHOT.ppm N1 N2 N3 N4 -> one line per seat (see CmdNames)
 //   probe help TIMEOUT_MS            -> waits for the help viewer, prints its
@@ -97,6 +101,38 @@ static int CmdEdit(int id)
         return 1;
     printf("%ld %ld\n", (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
     return 0;
+}
+
+static int CmdEditText(int id)
+{
+    HWND hDlg = FindWindowW(L"#32770", szNamesCaption);
+    HWND hEdit = hDlg != NULL ? GetDlgItem(hDlg, id) : NULL;
+    if (hEdit == NULL)
+        return 1;
+    // GetWindowText does not ask a control of another process for its text.
+    WCHAR szWide[64] = L"";
+    char szText[64] = "";
+    SendMessageW(hEdit, WM_GETTEXT, 64, (LPARAM)szWide);
+    WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, szWide, -1, szText, sizeof szText, "?", NULL);
+    printf("%s\n", szText);
+    return 0;
+}
+
+static int CmdFocus(void)
+{
+    HWND hwnd = FindGame();
+    GUITHREADINFO info;
+    info.cbSize = sizeof info;
+    if (hwnd == NULL || !GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, NULL), &info))
+        return 1;
+    for (int id = 0; id <= 3; id++) {
+        if (info.hwndFocus == (id == 0 ? hwnd : GetDlgItem(hwnd, id))) {
+            printf("%d\n", id);
+            return 0;
+        }
+    }
+    printf("none\n");
+    return 1;
 }
 
 static int CmdWindow(int timeoutMs)
@@ -519,6 +555,10 @@ int main(int argc, char **argv)
         return CmdTexts();
     if (argc >= 3 && strcmp(argv[1], "edit") == 0)
         return CmdEdit(atoi(argv[2]));
+    if (argc >= 3 && strcmp(argv[1], "edittext") == 0)
+        return CmdEditText(atoi(argv[2]));
+    if (argc >= 2 && strcmp(argv[1], "focus") == 0)
+        return CmdFocus();
     if (argc >= 7 && strcmp(argv[1], "names") == 0)
         return CmdNames();
     if (argc >= 3 && strcmp(argv[1], "help") == 0)
@@ -543,9 +583,8 @@ int main(int argc, char **argv)
         return FindBox() != NULL ? 1 : 0;
     if (argc >= 4 && strcmp(argv[1], "table") == 0)
         return CmdTable(argc, argv);
-    fprintf(
-        stderr,
-        "usage: probe window|buttons|texts|box|boxbutton|nobox|edit|table|names|help|acp|post|quit|"
-        "dialogs|answer ...\n");
+    fprintf(stderr,
+            "usage: probe window|buttons|texts|box|boxbutton|nobox|edit|edittext|focus|table|names|"
+            "help|acp|post|quit|dialogs|answer ...\n");
     return 2;
 }

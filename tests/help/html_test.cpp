@@ -113,6 +113,12 @@ TEST_F(ShippedPage, DeclaresItsCharsetBeforeAnyCyrillic)
     EXPECT_NE(page.find("<title>Вессарина — помощь</title>"), std::string::npos);
 }
 
+TEST_F(ShippedPage, SaysHowThePlayButtonsArePressedFromTheKeyboard)
+{
+    EXPECT_NE(page.find("клавиша <b>Tab</b> выбирает кнопку, <b>пробел</b> нажимает её"),
+              std::string::npos);
+}
+
 TEST_F(ShippedPage, EveryTopicIsAnAnchorInSourceOrderContentsFirst)
 {
     std::vector<std::string> ids = Attributes(page, "id");

@@ -91,6 +91,13 @@ TEST_F(ShippedHelp, EveryJumpLandsOnATopicAndEveryTopicHasText)
     }
 }
 
+// The play buttons work from the keyboard as well, and the help says how.
+TEST_F(ShippedHelp, SaysHowThePlayButtonsArePressedFromTheKeyboard)
+{
+    EXPECT_NE(AllText(hlp()).find("клавиша Tab выбирает кнопку, пробел нажимает её"),
+              std::string::npos);
+}
+
 // The help quotes the program's own texts and keys; they must match.
 TEST_F(ShippedHelp, QuotesTheProgramsOwnTexts)
 {

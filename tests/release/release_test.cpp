@@ -328,7 +328,8 @@ TEST(ShippedReadme, Utf8WithItsMarkAndCrLfSayingWhatAPlayerNeeds)
     // clang-format off
     const std::string aNeeded[] = {std::string(u8"Вессарина ") + VESSAR_VERSION, "vessar.exe",
                                    "vessar.htm", "vessar.ini", "Program Files", "F1", "F10",
-                                   u8"в Windows на любом языке"};
+                                   u8"в Windows на любом языке",
+                                   u8"Tab выбирает кнопку на столе, пробел нажимает её"};
     // clang-format on
     for (const std::string& s : aNeeded)
         EXPECT_NE(text.find(s), std::string::npos) << "readme.txt does not mention " << s;

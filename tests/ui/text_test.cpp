@@ -260,24 +260,111 @@ TEST_F(HelpPathTest, AFolderOutsideTheCodePageGoesAsItsShortPath)
 }
 
 // A name typed as UTF-16 characters, as a keyboard of any language sends
-// them, is kept in 1251; a letter 1251 has not is '?'.
-class TypedNameTest : public UiTest {};
+// them, or pasted, is kept in 1251. A character 1251 has not (a Greek or
+// Chinese letter, an emoji, which comes as two halves) is left out of the
+// edit as it comes, and never becomes '?' in the name; so is one that came
+// into the edit another way, at OK.
+enum Entry { kTyped, kPasted, kCtrlV, kShiftInsert, kSetByAnotherProgram };
 
-TEST_F(TypedNameTest, TypedLettersAreSavedInWindows1251)
+struct NameEntryCase {
+    const char *name;
+    Entry how;
+    const wchar_t *entered;
+    const wchar_t *shown;   // what the edit holds then
+    const wchar_t *saved;   // the name after OK, as 1251 has it
+};
+
+class NameEntryTest : public UiTest, public ::testing::WithParamInterface<NameEntryCase> {};
+
+void PutOnClipboard(HWND owner, const wchar_t *text)
 {
+    size_t size = (wcslen(text) + 1) * sizeof(wchar_t);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
+    ASSERT_NE(h, (HGLOBAL)NULL);
+    memcpy(GlobalLock(h), text, size);
+    GlobalUnlock(h);
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    EXPECT_NE(SetClipboardData(CF_UNICODETEXT, h), (HANDLE)NULL);
+    CloseClipboard();
+}
+
+void Enter(HWND edit, Entry how, const wchar_t *text)
+{
+    BYTE keys[256], saved[256];
+    switch (how) {
+    case kTyped:
+        for (const wchar_t *p = text; *p; p++)
+            SendMessageW(edit, WM_CHAR, *p, 1);
+        break;
+    case kPasted:
+        PutOnClipboard(edit, text);
+        SendMessageW(edit, WM_PASTE, 0, 0);
+        break;
+    case kCtrlV:
+        PutOnClipboard(edit, text);
+        SendMessageW(edit, WM_CHAR, 0x16, 1);
+        break;
+    case kShiftInsert:
+        PutOnClipboard(edit, text);
+        GetKeyboardState(saved);
+        memcpy(keys, saved, sizeof keys);
+        keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 1);
+        SetKeyboardState(saved);
+        break;
+    case kSetByAnotherProgram:
+        SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)text);
+        break;
+    }
+}
+
+TEST_P(NameEntryTest, TheEditAndTheNameKeepOnlyWhat1251Holds)
+{
+    const NameEntryCase &c = GetParam();
     UseSkin("skin_full.dll");
     CreateWindowNow();
-    Expect([](HWND dlg) {
+    std::wstring shown;
+    Expect([&](HWND dlg) {
         HWND edit = GetDlgItem(dlg, IDC_NAME4);
         SetWindowTextW(edit, L"");
-        for (const wchar_t *p = L"Пётр\x00E9\x6E38"; *p; p++)
-            SendMessageW(edit, WM_CHAR, *p, 1);
+        Enter(edit, c.how, c.entered);
+        WCHAR text[64] = L"";
+        GetWindowTextW(edit, text, 64);
+        shown = text;
         ClickButton(dlg, IDOK);
     });
     Command(VS_PAR);
-    EXPECT_EQ(std::string(Settings.szNames[4]), ToCp1251(u8"Пётр") + "??");
+    EXPECT_EQ(shown, std::wstring(c.shown)) << "the edit";
+    char saved[64] = "";
+    WideCharToMultiByte(1251, 0, c.saved, -1, saved, sizeof saved, NULL, NULL);
+    EXPECT_EQ(std::string(Settings.szNames[4]), std::string(saved));
+    EXPECT_EQ(std::string(Settings.szNames[4]).find('?'), std::string::npos);
     EXPECT_EQ(std::string(Settings.szNames[1]), ToCp1251(u8"Гурвон")) << "the others untouched";
 }
+
+// Ω λ Greek, 中 Chinese, U+1F600 an emoji (D83D DE00), é Latin that 1251 has
+// not; € and Ё it has.
+INSTANTIATE_TEST_SUITE_P(
+    Ways, NameEntryTest,
+    ::testing::Values(
+        NameEntryCase{ "TypedCyrillic", kTyped, L"Пётр Ёжиков", L"Пётр Ёжиков", L"Пётр Ёжиков" },
+        NameEntryCase{ "TypedGreek", kTyped, L"Пё\x03BBтр", L"Пётр", L"Пётр" },
+        NameEntryCase{ "TypedChinese", kTyped, L"Пё\x4E2Dтр", L"Пётр", L"Пётр" },
+        NameEntryCase{ "TypedEmoji", kTyped, L"Пё\xD83D\xDE00тр", L"Пётр", L"Пётр" },
+        NameEntryCase{ "TypedAccentedAndChinese", kTyped, L"Пётр\x00E9\x6E38", L"Пётр", L"Пётр" },
+        NameEntryCase{ "TypedEuro", kTyped, L"Пётр\x20AC", L"Пётр\x20AC", L"Пётр\x20AC" },
+        NameEntryCase{ "PastedCyrillic", kPasted, L"Пётр Ёжиков", L"Пётр Ёжиков", L"Пётр Ёжиков" },
+        NameEntryCase{ "PastedGreekChineseEmoji", kPasted, L"\x03A9Пё\x4E2Dт\xD83D\xDE00р", L"Пётр",
+                       L"Пётр" },
+        NameEntryCase{ "PastedByCtrlV", kCtrlV, L"Пё\x03BBтр\xD83D\xDE00", L"Пётр", L"Пётр" },
+        NameEntryCase{ "PastedByShiftInsert", kShiftInsert, L"Пё\x4E2Dтр", L"Пётр", L"Пётр" },
+        NameEntryCase{ "SetByAnotherProgram", kSetByAnotherProgram, L"Пё\x03BBтр\x4E2D",
+                       L"Пё\x03BBтр\x4E2D", L"Пётр" }),
+    [](const ::testing::TestParamInfo<NameEntryCase> &info) {
+        return std::string(info.param.name);
+    });
 
 // The dialogs' template font is a raster one with the system's own letters.
 // On a Cyrillic system the dialogs keep it; given a Western dialog font, as
