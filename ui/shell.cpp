@@ -233,8 +233,7 @@ static void DeleteWindowFonts(void)
     DeleteTableFonts();
 }
 
-// A message box or dialog of the main window's, counted in nModalDepth.
-static int ShowBox(HWND hwnd, const char *text, UINT type)
+int ShowBox(HWND hwnd, const char *text, UINT type)
 {
     nModalDepth++;
     int answer = TextMessageBox(hwnd, text, szCaption, type);
@@ -242,7 +241,7 @@ static int ShowBox(HWND hwnd, const char *text, UINT type)
     return answer;
 }
 
-static void RunDialog(HWND hwnd, int id, DLGPROC proc)
+void RunDialog(HWND hwnd, int id, DLGPROC proc)
 {
     nModalDepth++;
     DialogBoxParamW(hInst, MAKEINTRESOURCEW(id), hwnd, proc, 0);

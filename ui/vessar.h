@@ -21,7 +21,7 @@
 void TextToWide(const char *text, WCHAR *out, int size);
 void TextFromWide(const WCHAR *text, char *out, int size);   // unknown characters become '?'
 int TextCanHold(const WCHAR *text, int length);   // 1251 holds every one of those characters
-int TextMessageBox(HWND hwnd, const char *text, const char *caption, UINT type);
+int TextMessageBox(HWND hwnd, const char *text, const char *caption, UINT type);   // for ShowBox
 // text.cpp: the fonts that draw those texts as Cyrillic letters.
 typedef struct tagFONTSIZE {
     int nHeight;     // the cell's height, in pixels
@@ -50,6 +50,13 @@ extern WCHAR szHelpPath[PATH_SIZE];   // as WinHelp gets it (see FitHelpPathToWi
 extern HWND hButton[4];               // indexed by command id 1..3; slot 0 unused
 extern HACCEL hAccel;
 extern int bSkinReported;   // the missing skin picture was reported
+
+// The one door for the main window's modal windows: every message box goes
+// through ShowBox (caption szCaption; it returns the answer) and every
+// dialog through RunDialog, never through MessageBox or DialogBox itself,
+// so that each is counted in the modal depth (nModalDepth, shell.cpp).
+int ShowBox(HWND hwnd, const char *text, UINT type);
+void RunDialog(HWND hwnd, int id, DLGPROC proc);
 
 HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow);
 int RunMessageLoop(HWND hwnd);                   // until WM_QUIT; returns its wParam
