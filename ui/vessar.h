@@ -15,7 +15,6 @@
 
 // text.cpp: the crossing between the program's Windows-1251 texts and the
 // UTF-16 of the windows. Each cuts to fit its buffer and ends it with a NUL.
-#define TEXT_CODE_PAGE 1251
 #define TEXT_LINE_SIZE 64    // a caption or a button's text, in UTF-16 units
 #define TEXT_BOX_SIZE  512   // a message box's text
 void TextToWide(const char *text, WCHAR *out, int size);
@@ -39,6 +38,11 @@ HFONT CreateCyrillicFont(HDC hdc, const FONTSIZE *size);   // NULL when the DC's
 extern HFONT hTableFont[TABLE_FONTS];
 void CreateTableFonts(HDC hdc);   // a DC of the main window, its default font selected
 void DeleteTableFonts(void);
+// A dialog's controls in a Cyrillic font where hDialogFont, the one the
+// dialog manager made from the template, shows none: at WM_INITDIALOG. The
+// font goes at WM_DESTROY, when the controls no longer draw.
+void GiveDialogCyrillicFont(HWND hDlg, HFONT hDialogFont);
+void DeleteDialogFont(HWND hDlg);
 
 // shell.cpp. All of it lives for the whole run.
 extern HINSTANCE hInst;
@@ -136,7 +140,5 @@ extern HWND hCloakScroll;
 INT_PTR CALLBACK ChangeCloak(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK AboutProgram(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
-// Exported for the tests only.
-void GiveDialogCyrillicFont(HWND hDlg, HFONT hDialogFont);
 
 #endif
