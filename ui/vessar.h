@@ -62,6 +62,7 @@ extern int bSkinReported;   // the missing skin picture was reported
 int ShowBox(HWND hwnd, const char *text, UINT type);
 void RunDialog(HWND hwnd, int id, DLGPROC proc);
 
+// NULL: no window to run (it could not be made, or was closed as it was).
 HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow);
 int RunMessageLoop(HWND hwnd);                   // until WM_QUIT; returns its wParam
 void DispatchLoopMessage(HWND hwnd, MSG *msg);   // one message of that loop
