@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <wchar.h>
 #include "storage/replace_file.h"
+#include "storage/code_page.h"
 
 // The file names here are the program's own, in Windows-1251; the calls
 // below take them as UTF-16, so nothing is lost on the way to the system
 // whatever its ANSI code page and whatever folder the game runs in.
-#define NAME_CODE_PAGE 1251
 #define WIDE_NAME_SIZE 64
 // A path as the system resolves it: a folder of up to 258 characters, a
 // name and the prefixes ("\\?\") the system puts before them.
@@ -26,7 +26,7 @@
 
 static bool WideName(const char *name, wchar_t *out)
 {
-    int n = MultiByteToWideChar(NAME_CODE_PAGE, 0, name, -1, out, WIDE_NAME_SIZE);
+    int n = MultiByteToWideChar(TEXT_CODE_PAGE, 0, name, -1, out, WIDE_NAME_SIZE);
     if (n == 0)
         errno = ENAMETOOLONG;
     return n != 0;
@@ -89,7 +89,7 @@ void ForEachFileMatching(const char *pattern, void (*found)(const char *name))
     do {
         char name[MAX_PATH];
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            WideCharToMultiByte(NAME_CODE_PAGE, 0, data.cFileName, -1, name, sizeof name, NULL,
+            WideCharToMultiByte(TEXT_CODE_PAGE, 0, data.cFileName, -1, name, sizeof name, NULL,
                                 NULL) != 0)
             found(name);
     } while (FindNextFileW(hFind, &data));

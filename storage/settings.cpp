@@ -107,7 +107,7 @@ static bool ReadSettingsFile(FILE *f, SETTINGS &settings, STATISTICS &stats)
 // A virus scanner, a backup or an editor may hold the file open without
 // sharing, or lock a part of it, for a moment: wait that out. Only a file
 // that is not there at all is the silent first run.
-int LoadSettings(SETTINGS &settings, STATISTICS &stats)
+SETTINGSSTATUS LoadSettings(SETTINGS &settings, STATISTICS &stats)
 {
     for (int attempt = 1;; attempt++) {
         FILE *f = OpenFileForReading(SETTINGS_FILE);

@@ -20,11 +20,13 @@ extern STATISTICS Statistics;
 extern const SETTINGS DefaultSettings;
 
 // What LoadSettings found.
-#define SETTINGS_READ       0   // the file was read (all of it or what it holds)
-#define SETTINGS_NO_FILE    1   // there is no file: the first run
-#define SETTINGS_UNREADABLE 2   // the file is there but could not be opened or read
+typedef enum tagSETTINGSSTATUS {
+    SETTINGS_READ = 0,         // the file was read (all of it or what it holds)
+    SETTINGS_NO_FILE = 1,      // there is no file: the first run
+    SETTINGS_UNREADABLE = 2,   // the file is there but could not be opened or read
+} SETTINGSSTATUS;
 
-int LoadSettings(SETTINGS &settings, STATISTICS &stats);
+SETTINGSSTATUS LoadSettings(SETTINGS &settings, STATISTICS &stats);
 bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats);
 
 // Takes the control characters (bytes 1..31: CR, LF, TAB and the rest) out

@@ -15,45 +15,6 @@ HWND hCloakScroll;
 static const int idNameEdit[4] = { IDC_NAME4, IDC_NAME3, IDC_NAME1, IDC_NAME2 };
 static const int nNameSeat[4] = { 4, 3, 1, 2 };
 
-// The templates' "MS Sans Serif" is a raster font with the system's own
-// letters: on a system that is not Cyrillic the dialogs' labels would show
-// none. There every control gets a Cyrillic font at the size of that font
-// on a Western or Russian system (text.cpp), made when the dialog opens and
-// kept with it as a window property until it is destroyed. On a Cyrillic
-// system nothing changes.
-static const WCHAR szFontProp[] = L"VessarCyrillicFont";
-
-static BOOL CALLBACK SetControlFont(HWND hwnd, LPARAM lParam)
-{
-    SendMessageW(hwnd, WM_SETFONT, (WPARAM)lParam, FALSE);
-    return TRUE;
-}
-
-// hDialogFont: the font the dialog manager made from the template.
-void GiveDialogCyrillicFont(HWND hDlg, HFONT hDialogFont)
-{
-    HDC hdc = GetDC(hDlg);
-    HGDIOBJ hOldFont = SelectObject(hdc, hDialogFont);
-    HFONT hFont = CreateCyrillicFont(hdc, &fsDialog);
-    SelectObject(hdc, hOldFont);
-    ReleaseDC(hDlg, hdc);
-    if (hFont == NULL)
-        return;
-    if (!SetPropW(hDlg, szFontProp, hFont)) {
-        DeleteObject(hFont);
-        return;
-    }
-    EnumChildWindows(hDlg, SetControlFont, (LPARAM)hFont);
-}
-
-// At WM_DESTROY, when the controls no longer draw.
-static void DeleteDialogFont(HWND hDlg)
-{
-    HFONT hFont = (HFONT)RemovePropW(hDlg, szFontProp);
-    if (hFont != NULL)
-        DeleteObject(hFont);
-}
-
 static void ShowCloakPreview(void)
 {
     RefreshBitmapInWindow(hCloakPreview, LoadBitmapResource(BackBitmapId(Settings.nCloak)));

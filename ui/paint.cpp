@@ -279,11 +279,13 @@ LRESULT PaintTable(HWND hwnd)
             bSkinMissing = 1;
     }
     EndPaint(hwnd, &ps);
-    // Reported once per run, after the paint: a box shown at every paint
-    // would uncover the table, which repaints and shows the box again.
+    // Reported once per run, after the paint has let go of its DC: a box
+    // shown at every paint would uncover the table, which repaints and
+    // shows the box again. The flag is set first, so the paints that come
+    // while the box is up show no second one.
     if (bSkinMissing && !bSkinReported) {
         bSkinReported = 1;
-        TextMessageBox(hwnd, szSkinMissing, szCaption, MB_ICONERROR);
+        ShowBox(hwnd, szSkinMissing, MB_ICONERROR);
     }
     return 0;
 }

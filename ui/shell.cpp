@@ -64,8 +64,14 @@ static int bChoosingCloak;
 static HBRUSH hTableBrush;
 // szClassName as the window manager takes it.
 static WCHAR szClassWide[TEXT_LINE_SIZE];
+// A start-up that cannot make the main window ends with one of these.
+static const char szNoClass[] = "Не могу зарегистрировать класс окна игры.\nИгра не запустится.";
+static const char szNoWindow[] = "Не могу создать окно игры.\nИгра не запустится.";
 
-static void RegisterMainClass(void)
+// The class this process registered before, with this window procedure,
+// will do (the tests make one main window after another); one of that
+// name with another procedure, or any other failure, will not.
+static int RegisterMainClass(void)
 {
     if (hTableBrush == NULL)
         hTableBrush = CreateSolidBrush(TABLE_GREEN);
@@ -85,21 +91,39 @@ static void RegisterMainClass(void)
     // means renaming both in vessar.rc.
     wc.lpszMenuName = szClassWide;
     wc.lpszClassName = szClassWide;
-    RegisterClassExW(&wc);
+    if (RegisterClassExW(&wc) != 0)
+        return 1;
+    WNDCLASSEXW have;
+    memset(&have, 0, sizeof(have));
+    have.cbSize = sizeof(have);
+    return GetLastError() == ERROR_CLASS_ALREADY_EXISTS &&
+           GetClassInfoExW(hInst, szClassWide, &have) && have.lpfnWndProc == WndProc;
 }
 
 // Registers the class, loads the accelerators and creates, shows, centres
 // and updates the main window: everything WinMain does before its loop.
+// NULL when there is no window to run: it could not be made, and a box has
+// said so; or the player closed it from a box of its start-up, and the exit
+// sequence has run.
 HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow)
 {
     hInst = hInstance;
-    RegisterMainClass();
+    bExitDone = 0;   // a window refused before its WM_CREATE finds no exit either
+    if (!RegisterMainClass()) {
+        ShowBox(NULL, szNoClass, MB_ICONERROR);
+        return NULL;
+    }
     hAccel = LoadAcceleratorsA(hInst, szClassName);   // the class name, as for the menu
     WCHAR szTitle[TEXT_LINE_SIZE];
     TextToWide(szCaption, szTitle, TEXT_LINE_SIZE);
     HWND hwnd = CreateWindowExW(0, szClassWide, szTitle, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                 CW_USEDEFAULT, CW_USEDEFAULT, WINDOW_CX, WINDOW_CY, NULL, NULL,
                                 hInst, NULL);
+    if (hwnd == NULL) {
+        if (!bExitDone)
+            ShowBox(NULL, szNoWindow, MB_ICONERROR);
+        return NULL;
+    }
     ShowWindow(hwnd, nCmdShow);
     int cx = GetSystemMetrics(SM_CXFULLSCREEN);
     int cy = GetSystemMetrics(SM_CYFULLSCREEN);
@@ -246,8 +270,7 @@ static void DeleteWindowFonts(void)
     DeleteTableFonts();
 }
 
-// A message box or dialog of the main window's, counted in nModalDepth.
-static int ShowBox(HWND hwnd, const char *text, UINT type)
+int ShowBox(HWND hwnd, const char *text, UINT type)
 {
     nModalDepth++;
     int answer = TextMessageBox(hwnd, text, szCaption, type);
@@ -255,7 +278,7 @@ static int ShowBox(HWND hwnd, const char *text, UINT type)
     return answer;
 }
 
-static void RunDialog(HWND hwnd, int id, DLGPROC proc)
+void RunDialog(HWND hwnd, int id, DLGPROC proc)
 {
     nModalDepth++;
     DialogBoxParamW(hInst, MAKEINTRESOURCEW(id), hwnd, proc, 0);

@@ -1,9 +1,17 @@
-// The program's texts are Windows-1251 wherever it keeps them; windows take
-// UTF-16. Every text that goes to a window or comes back from one passes
-// here, converted with code page 1251 itself and not the system's ANSI code
-// page, so the game reads the same on a Windows of any language. The fonts
-// that draw those bytes as Cyrillic letters are made here too.
+// Where the program's Windows-1251 texts meet the system, and the fonts
+// they are drawn in. A text that goes to a window or comes back from one (a
+// caption, a button, a box, a name edit) is UTF-16 there and passes through
+// the conversions here, made with code page 1251 itself and not the
+// system's ANSI code page, so the game reads the same on a Windows of any
+// language. The table's texts go to GDI as bytes, which it reads with the
+// code page of the selected font's charset: they are drawn in the Cyrillic
+// fonts made here, or in a DC's own font where that is Cyrillic already.
+//
+// The fonts have two lifetimes: the table's, made with the main window for
+// the table and the play buttons and deleted with it, and a dialog's, made
+// when the dialog opens and deleted when it goes.
 #include <string.h>
+#include "storage/code_page.h"
 #include "ui/vessar.h"
 
 // Cut to fit: at most size - 1 characters and the NUL. 1251 has one byte
@@ -140,4 +148,41 @@ void DeleteTableFonts(void)
             DeleteObject(hTableFont[i]);
         hTableFont[i] = NULL;
     }
+}
+
+// The templates' "MS Sans Serif" is a raster font with the system's own
+// letters: on a system that is not Cyrillic the dialogs' labels would show
+// none. There every control gets a Cyrillic font at the size of that font
+// on a Western or Russian system (fsDialog), made when the dialog opens and
+// kept with it as a window property until it is destroyed. On a Cyrillic
+// system nothing changes.
+static const WCHAR szFontProp[] = L"VessarCyrillicFont";
+
+static BOOL CALLBACK SetControlFont(HWND hwnd, LPARAM lParam)
+{
+    SendMessageW(hwnd, WM_SETFONT, (WPARAM)lParam, FALSE);
+    return TRUE;
+}
+
+void GiveDialogCyrillicFont(HWND hDlg, HFONT hDialogFont)
+{
+    HDC hdc = GetDC(hDlg);
+    HGDIOBJ hOldFont = SelectObject(hdc, hDialogFont);
+    HFONT hFont = CreateCyrillicFont(hdc, &fsDialog);
+    SelectObject(hdc, hOldFont);
+    ReleaseDC(hDlg, hdc);
+    if (hFont == NULL)
+        return;
+    if (!SetPropW(hDlg, szFontProp, hFont)) {
+        DeleteObject(hFont);
+        return;
+    }
+    EnumChildWindows(hDlg, SetControlFont, (LPARAM)hFont);
+}
+
+void DeleteDialogFont(HWND hDlg)
+{
+    HFONT hFont = (HFONT)RemovePropW(hDlg, szFontProp);
+    if (hFont != NULL)
+        DeleteObject(hFont);
 }

@@ -15,13 +15,12 @@
 
 // text.cpp: the crossing between the program's Windows-1251 texts and the
 // UTF-16 of the windows. Each cuts to fit its buffer and ends it with a NUL.
-#define TEXT_CODE_PAGE 1251
 #define TEXT_LINE_SIZE 64    // a caption or a button's text, in UTF-16 units
 #define TEXT_BOX_SIZE  512   // a message box's text
 void TextToWide(const char *text, WCHAR *out, int size);
 void TextFromWide(const WCHAR *text, char *out, int size);   // unknown characters become '?'
 int TextCanHold(const WCHAR *text, int length);   // 1251 holds every one of those characters
-int TextMessageBox(HWND hwnd, const char *text, const char *caption, UINT type);
+int TextMessageBox(HWND hwnd, const char *text, const char *caption, UINT type);   // for ShowBox
 // text.cpp: the fonts that draw those texts as Cyrillic letters.
 typedef struct tagFONTSIZE {
     int nHeight;     // the cell's height, in pixels
@@ -39,6 +38,11 @@ HFONT CreateCyrillicFont(HDC hdc, const FONTSIZE *size);   // NULL when the DC's
 extern HFONT hTableFont[TABLE_FONTS];
 void CreateTableFonts(HDC hdc);   // a DC of the main window, its default font selected
 void DeleteTableFonts(void);
+// A dialog's controls in a Cyrillic font where hDialogFont, the one the
+// dialog manager made from the template, shows none: at WM_INITDIALOG. The
+// font goes at WM_DESTROY, when the controls no longer draw.
+void GiveDialogCyrillicFont(HWND hDlg, HFONT hDialogFont);
+void DeleteDialogFont(HWND hDlg);
 
 // shell.cpp. All of it lives for the whole run.
 extern HINSTANCE hInst;
@@ -51,6 +55,14 @@ extern HWND hButton[4];               // indexed by command id 1..3; slot 0 unus
 extern HACCEL hAccel;
 extern int bSkinReported;   // the missing skin picture was reported
 
+// The one door for the main window's modal windows: every message box goes
+// through ShowBox (caption szCaption; it returns the answer) and every
+// dialog through RunDialog, never through MessageBox or DialogBox itself,
+// so that each is counted in the modal depth (nModalDepth, shell.cpp).
+int ShowBox(HWND hwnd, const char *text, UINT type);
+void RunDialog(HWND hwnd, int id, DLGPROC proc);
+
+// NULL: no window to run (it could not be made, or was closed as it was).
 HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow);
 int RunMessageLoop(HWND hwnd);                   // until WM_QUIT; returns its wParam
 void DispatchLoopMessage(HWND hwnd, MSG *msg);   // one message of that loop
@@ -129,7 +141,5 @@ extern HWND hCloakScroll;
 INT_PTR CALLBACK ChangeCloak(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK AboutProgram(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
-// Exported for the tests only.
-void GiveDialogCyrillicFont(HWND hDlg, HFONT hDialogFont);
 
 #endif

@@ -16,9 +16,9 @@ const int kOpeners[] = { VS_NEWGAME, VS_STAT, VS_PAR, VS_CLOAK, VS_ABOUT, VS_OPE
 // A modal window of the main window's, and how it comes up and goes.
 struct ModalCase {
     const char *name;
-    bool bSkin;               // without it, the skin box comes up at start
+    const char *skin;         // the skin DLL, or NULL: the skin box comes up at start
     std::vector<int> steps;   // then these commands
-    int idOpen;               // then this one opens it (0: the skin box)
+    int idOpen;               // then this one opens it (0: the skin box at start)
     int idClose;              // the button that closes it
 };
 
@@ -26,8 +26,8 @@ class ModalTest : public UiTest {
   protected:
     void Start(const ModalCase &c)
     {
-        if (c.bSkin) {
-            UseSkin("skin_full.dll");
+        if (c.skin != NULL) {
+            UseSkin(c.skin);
             CreateWindowNow();
             Play(c.steps);
         }
@@ -119,12 +119,16 @@ TEST_P(ModalGuardTest, ExitEndsTheGameOnceFromInsideIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, ModalGuardTest,
-    ::testing::Values(ModalCase{ "StatisticsBox", true, { VS_NEWGAME }, VS_STAT, IDOK },
-                      ModalCase{ "NamesDialog", true, { VS_NEWGAME }, VS_PAR, IDCANCEL },
-                      ModalCase{ "BackChooser", true, { VS_NEWGAME }, VS_CLOAK, IDCANCEL },
-                      ModalCase{ "AboutBox", true, { VS_NEWGAME }, VS_ABOUT, IDOK },
-                      ModalCase{ "ResultBox", true, { VS_NEWGAME, VS_PASS }, VS_OPEN, IDNO },
-                      ModalCase{ "SkinBoxAtStart", false, {}, 0, IDOK }),
+    ::testing::Values(
+        ModalCase{ "StatisticsBox", "skin_full.dll", { VS_NEWGAME }, VS_STAT, IDOK },
+        ModalCase{ "NamesDialog", "skin_full.dll", { VS_NEWGAME }, VS_PAR, IDCANCEL },
+        ModalCase{ "BackChooser", "skin_full.dll", { VS_NEWGAME }, VS_CLOAK, IDCANCEL },
+        ModalCase{ "AboutBox", "skin_full.dll", { VS_NEWGAME }, VS_ABOUT, IDOK },
+        ModalCase{ "ResultBox", "skin_full.dll", { VS_NEWGAME, VS_PASS }, VS_OPEN, IDNO },
+        ModalCase{ "SkinBoxAtStart", NULL, {}, 0, IDOK },
+        // The first paint that misses a picture (skin 2) shows its box
+        // from inside the paint of New game.
+        ModalCase{ "SkinBoxAtPaint", "skin_partial.dll", {}, VS_NEWGAME, IDOK }),
     [](const ::testing::TestParamInfo<ModalCase> &info) { return std::string(info.param.name); });
 
 // After Exit the window stays until the loop ends: whatever reaches it then

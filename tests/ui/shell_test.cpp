@@ -86,6 +86,100 @@ TEST_F(ShellTest, WindowIsTheFixedTableWithThreeDisabledButtons)
     EXPECT_TRUE(Seen().empty());
 }
 
+// A start-up that cannot make the main window ends with an error box that
+// says so and leaves no window, and no settings file read or written: a
+// class of the game's name that other code of the process registered first,
+// or a window the system refuses to make (here a CBT hook, as an injected
+// DLL could). Once the cause is gone, the next start-up makes the window.
+struct StartUpFailureCase {
+    const char *name;
+    void (*arrange)(void);
+    void (*restore)(void);
+    const char *text;   // the box's, in UTF-8
+};
+
+const WCHAR kClass[] = L"Vessarine";
+HHOOK hRefuseHook;
+
+void RegisterOtherClass(void)
+{
+    UnregisterClassW(kClass, GetModuleHandleW(NULL));   // the game's, from an earlier test
+    WNDCLASSEXW wc;
+    memset(&wc, 0, sizeof wc);
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(NULL);
+    wc.lpszClassName = kClass;
+    ASSERT_NE(RegisterClassExW(&wc), 0);
+}
+
+void UnregisterOtherClass(void)
+{
+    EXPECT_TRUE(UnregisterClassW(kClass, GetModuleHandleW(NULL)));
+}
+
+LRESULT CALLBACK RefuseMainWindow(int code, WPARAM wParam, LPARAM lParam)
+{
+    WCHAR cls[32] = L"";
+    if (code == HCBT_CREATEWND && GetClassNameW((HWND)wParam, cls, 32) > 0 &&
+        lstrcmpW(cls, kClass) == 0)
+        return 1;
+    return CallNextHookEx(hRefuseHook, code, wParam, lParam);
+}
+
+void HookWindowCreation(void)
+{
+    hRefuseHook = SetWindowsHookExW(WH_CBT, RefuseMainWindow, NULL, GetCurrentThreadId());
+    ASSERT_NE(hRefuseHook, (HHOOK)NULL);
+}
+
+void UnhookWindowCreation(void)
+{
+    UnhookWindowsHookEx(hRefuseHook);
+}
+
+class StartUpFailureTest : public UiTest,
+                           public ::testing::WithParamInterface<StartUpFailureCase> {};
+
+TEST_P(StartUpFailureTest, EndsWithABoxAndNoWindow)
+{
+    const StartUpFailureCase &c = GetParam();
+    const std::string kFile = "Ann\r\nBob\r\nCid\r\nDan\r\n7\r\n5\r\n2\r\n3";
+    ASSERT_TRUE(WriteFileBytes("vessar.ini", kFile));
+    UseSkin("skin_full.dll");
+    c.arrange();
+    if (HasFatalFailure())
+        return;
+    ExpectAnswer(IDOK);
+    hwnd = CreateMainWindow(GetModuleHandleA(NULL), SW_SHOWNORMAL);
+    c.restore();
+    EXPECT_EQ(hwnd, (HWND)NULL);
+    ASSERT_EQ(Seen().size(), 1u) << "one box";
+    EXPECT_EQ(Seen()[0].caption, ToCp1251(u8"Вессарина"));
+    EXPECT_EQ(Seen()[0].text, ToCp1251(c.text));
+    EXPECT_TRUE(Seen()[0].bIcon) << "the error icon";
+    EXPECT_EQ(FindWindowW(kClass, NULL), (HWND)NULL);
+    EXPECT_STREQ(Settings.szNames[1], DefaultSettings.szNames[1]) << "the settings were read";
+    EXPECT_EQ(FileBytes("vessar.ini"), kFile);
+
+    ClearSeen();
+    CreateWindowNow();
+    EXPECT_TRUE(Seen().empty());
+    EXPECT_STREQ(Settings.szNames[1], "Ann");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, StartUpFailureTest,
+    ::testing::Values(StartUpFailureCase{ "ClassNameTaken", RegisterOtherClass,
+                                          UnregisterOtherClass,
+                                          u8"Не могу зарегистрировать класс окна игры.\n"
+                                          u8"Игра не запустится." },
+                      StartUpFailureCase{ "WindowRefused", HookWindowCreation, UnhookWindowCreation,
+                                          u8"Не могу создать окно игры.\nИгра не запустится." }),
+    [](const ::testing::TestParamInfo<StartUpFailureCase> &info) {
+        return std::string(info.param.name);
+    });
+
 TEST_F(ShellTest, HelpPathIsTheCurrentDirectoryAndTheHelpFile)
 {
     UseSkin("skin_full.dll");
