@@ -88,7 +88,7 @@ immutable= mounted=
 cleanup_all() {
     cleanup
     [ -z "$immutable" ] || chattr -i "$immutable"
-    [ -z "$mounted" ] || umount "$mounted"
+    [ -z "$mounted" ] || umount "$mounted" || umount -l "$mounted"
     vs_cleanup
 }
 trap cleanup_all EXIT
@@ -235,13 +235,15 @@ expect_notice() {   # window, letters of the second word, what
     shot=$work/$case_name-notice.png
     import -display "$DISPLAY" -window "$window" "$shot" 2>/dev/null || fail "cannot take a picture of the notice $what"
     # The text's rows and columns with ink (dark grey on light), the
-    # scroll bar at the left left out; the words of the first row of text,
+    # scroll bar at the left left out, and the frame's lines (rows inked
+    # across, or in one column only); the words of the first row of text,
     # split where three columns or more have none.
     widths=$(convert "$shot" -crop +24+0 +repage -colorspace gray -depth 8 -compress none pgm:- |
         tr -s ' \n' '\n\n' | awk '
         NR == 2 { w = $1; next } NR == 3 { h = $1; next } NR == 4 { next }
-        NR > 4 { i = NR - 5; x = i % w; y = int(i / w); if ($1 < 100) { ink[y, x] = 1; row[y] = 1 } }
+        NR > 4 { i = NR - 5; x = i % w; y = int(i / w); if ($1 < 100) { ink[y, x] = 1; n[y]++ } }
         END {
+            for (y = 0; y < h; y++) row[y] = n[y] >= 2 && n[y] < 0.9 * w
             for (y = 0; y < h && !row[y]; y++) ;
             top = y
             for (; y < h && row[y]; y++) ;
@@ -390,13 +392,15 @@ stuck)
     calls=$(wc -l <"$slow/calls")
     signalled=$(date +%s%N)
     kill -TERM "$play_pid"
-    wait_log 'did not close within 4 s; ending it hard' "ending the stopped game hard"
+    wait_log 'ending it hard' "ending the stopped game hard"
     waited=$((($(date +%s%N) - signalled) / 1000000))
     wait_play_end 60
     # Four seconds by the clock: not sooner, and not the many more that a
     # Wine process started at each turn of a loop would add.
     [ "$waited" -ge 3900 ] && [ "$waited" -le 9000 ] ||
         fail "the stopped game was ended hard $waited ms after SIGTERM with --timeout 4"
+    grep -q '^play: the game did not close within 4 s; ending it hard$' "$log" ||
+        fail "scripts/play did not say that it ended the game hard after the timeout"
     [ $(($(wc -l <"$slow/calls") - calls)) -eq 1 ] ||
         fail "waiting for the game to close started these Wine processes: $(tail -n +$((calls + 1)) "$slow/calls")"
     # Gone, or a zombie that its parent has not reaped yet.
@@ -489,7 +493,7 @@ savefail)
     done <<EOF
 Ctrl+C|folder|cannot write to GAME: Operation not permitted
 close box|folder|cannot write to GAME: Operation not permitted
-close box|file|GAME/vessar.ini cannot be changed (chattr +i)
+close box|file|the file cannot be changed (chattr +i)
 EOF
     echo "a failed save was printed, answered and explained alike after Ctrl+C and after the close box"
     ;;
