@@ -177,15 +177,22 @@ static void PrintBoxText(HWND hBox)
     }
 }
 
-static BOOL CALLBACK PrintBox(HWND hwnd, LPARAM lParam)
+// A message box of the process dwGame's that is up: a dialog with the
+// boxes' text control.
+static BOOL IsGameBox(HWND hwnd, DWORD dwGame)
 {
-    BOXSEARCH* pSearch = (BOXSEARCH*)lParam;
     char szClass[16];
     DWORD dwProcess = 0;
     GetWindowThreadProcessId(hwnd, &dwProcess);
-    if (dwProcess != pSearch->dwProcess || !IsWindowVisible(hwnd) ||
-        GetClassNameA(hwnd, szClass, sizeof(szClass)) == 0 || strcmp(szClass, "#32770") != 0 ||
-        GetDlgItem(hwnd, 0xFFFF) == NULL)
+    return dwProcess == dwGame && IsWindowVisible(hwnd) &&
+           GetClassNameA(hwnd, szClass, sizeof(szClass)) != 0 && strcmp(szClass, "#32770") == 0 &&
+           GetDlgItem(hwnd, 0xFFFF) != NULL;
+}
+
+static BOOL CALLBACK PrintBox(HWND hwnd, LPARAM lParam)
+{
+    BOXSEARCH* pSearch = (BOXSEARCH*)lParam;
+    if (!IsGameBox(hwnd, pSearch->dwProcess))
         return TRUE;
     int nButtons = 0;
     printf("box %lu ", (unsigned long)(UINT_PTR)hwnd);
@@ -238,12 +245,7 @@ static BOOL IsSaveFailedBox(HWND hBox)
 static BOOL CALLBACK WatchBox(HWND hwnd, LPARAM lParam)
 {
     BOXWATCH* pWatch = (BOXWATCH*)lParam;
-    char szClass[16];
-    DWORD dwProcess = 0;
-    GetWindowThreadProcessId(hwnd, &dwProcess);
-    if (dwProcess != pWatch->dwProcess || !IsWindowVisible(hwnd) ||
-        GetClassNameA(hwnd, szClass, sizeof(szClass)) == 0 || strcmp(szClass, "#32770") != 0 ||
-        GetDlgItem(hwnd, 0xFFFF) == NULL)
+    if (!IsGameBox(hwnd, pWatch->dwProcess))
         return TRUE;
     for (int i = 0; i < pWatch->nSeen; i++)
         if (pWatch->hSeen[i] == hwnd)
