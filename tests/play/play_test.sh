@@ -162,14 +162,13 @@ prefix_processes() {   # prefix
     done
 }
 
-# Nothing of the game's is left once the command has ended: the display
-# gone, no process of its Wine prefix (the help viewer, Wine's server and
-# services), and no lock file.
+# Nothing of the game's is left once the command has ended: no process
+# started with its Wine prefix (the virtual display's Xvfb, the help viewer,
+# Wine's server and services), and no lock file. The display's number may
+# already serve another command's game that runs beside this test.
 expect_all_stopped() {
-    local n left
-    n=$(play_display)
-    [ -n "$n" ] || fail "scripts/play did not say which display it started"
-    [ ! -e "/tmp/.X11-unix/X$n" ] || fail "the virtual display :$n is still there after the game"
+    local left
+    [ -n "$(play_display)" ] || fail "scripts/play did not say which display it started"
     left=$(prefix_processes "$prefix")
     [ -z "$left" ] || fail "processes of the prefix $prefix are left after the game: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
     [ ! -e "$game/.play.lock" ] || fail "$game/.play.lock is left after the game"
