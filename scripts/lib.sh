@@ -81,11 +81,21 @@ vs_wine_env() {
 vs_lock() {
     vs_lock_error=
     vs_lock_error=$(mkdir -p "$(dirname "$1")" 2>&1) || return 2
-    if ! { exec 9>>"$1"; } 2>/dev/null; then
-        vs_lock_error=$(LC_ALL=C; { : >>"$1"; } 2>&1)
-        return 2
-    fi
-    flock -n 9 || return 1
+    local try
+    for try in 1 2 3; do
+        if ! { exec 9>>"$1"; } 2>/dev/null; then
+            vs_lock_error=$(LC_ALL=C; { : >>"$1"; } 2>&1)
+            return 2
+        fi
+        flock -n 9 || return 1
+        # A holder may remove the file as it lets go (scripts/play does): a
+        # lock on the removed file is no lock, so the file there now must be
+        # the one locked, or it is opened again.
+        [ "$(stat -L -c %d:%i /dev/fd/9 2>/dev/null)" = "$(stat -c %d:%i -- "$1" 2>/dev/null)" ] &&
+            return 0
+        exec 9>&-
+    done
+    return 1
 }
 
 vs_own_prefix() {
@@ -168,7 +178,9 @@ vs_end_process() {
 
 vs_cleanup() {
     local p
-    for p in $vs_prefix "${vs_owned_prefixes[@]}"; do
+    # Quoted: a prefix's path may hold spaces. An empty one is no prefix
+    # (WINEPREFIX empty would be the user's own ~/.wine).
+    for p in ${vs_prefix:+"$vs_prefix"} "${vs_owned_prefixes[@]}"; do
         WINEPREFIX=$p wineserver -k 2>/dev/null
         WINEPREFIX=$p wineserver -w 2>/dev/null
     done

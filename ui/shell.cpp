@@ -7,6 +7,7 @@
 #include "engine/outcome.h"
 #include "storage/settings.h"
 #include "ui/vessar.h"
+#include "ui/save_failed.h"
 
 HINSTANCE hInst;
 HMODULE hSkin;
@@ -35,8 +36,6 @@ static const PLAYBUTTON PlayButton[4] = {
 static const char szHelpFile[] = "vessar.hlp";
 static const char szSkinFile[] = "player.dll";
 static const char szSkinFailed[] = "Не могу загрузить скин";
-static const char szSaveFailed[] = "Не могу записать файл vessar.ini.\nИмена игроков, рубашка и "
-                                   "статистика этой игры не сохранены.";
 static const char szLoadFailed[] =
     "Не могу прочитать файл vessar.ini.\n"
     "Игра пойдет с начальными именами, рубашкой и статистикой, а файл останется как был: "

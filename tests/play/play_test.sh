@@ -2,8 +2,11 @@
 # The play command as a player uses it: the real scripts/play, building and
 # installing the real game into a scratch game folder (never the player's
 # own: --dir, and XDG_DATA_HOME in the scratch folder too) and running it on
-# a virtual display of its own. The game folder and its Wine prefix are
-# kept between runs in WORK_DIR, so the prefix is made once per build tree.
+# a virtual display of its own. The game folder, whose path holds a space,
+# and its Wine prefix are kept between runs in WORK_DIR, so the prefix is
+# made once per build tree. After every game nothing of it is left: no
+# display, no process of its Wine prefix (its server ended by the command),
+# no .play.lock.
 #
 #   close    the printed key and click hints work as printed (F2, then three
 #            clicks on "Взять еще" give five cards and disable it), and the
@@ -11,41 +14,61 @@
 #            close box (F3 shows the statistics); a second scripts/play
 #            meanwhile refuses and leaves the first game alone; Ctrl+C
 #            (SIGINT to the command's process group, as a terminal sends it)
-#            closes the game, which saves this session's game
+#            closes the game, which saves this session's game, and the
+#            command exits with 130
+#   help     the game ended with its help open, by F10 or Ctrl+C, with a
+#            second Ctrl+C 0.3 s or 1 s after it saved: the command ends at
+#            once with the help closed, says the settings were written as
+#            the file shows, never that they were not, and exits with 0
+#            (F10) or 130
 #   stuck    a game that does not answer WM_CLOSE (stopped) is ended hard
-#            after --timeout on SIGTERM, and the command says so
+#            after --timeout on SIGTERM, by the clock, though every Wine
+#            process takes seconds to start; the command says so, exit 1
 #   twice    the first Ctrl+C says that the game is closing and saving and
-#            what a second one does; the second ends it without saving, at
-#            once, and says so
-#   savefail the folder made unwritable mid-game (chattr +i): on Ctrl+C the
-#            game's box "Не могу записать файл vessar.ini" is printed and
-#            answered, the game ends by itself and the command says why
+#            what a second one does; the second ends it at once, exit 130
+#   savefail the game cannot write vessar.ini (its folder, or the file, made
+#            unchangeable mid-game with chattr +i): closed by Ctrl+C or by
+#            its close box, the game's box "Не могу записать файл
+#            vessar.ini" is printed once, the command says why, the file is
+#            as it was, exit 1, both ways alike
+#   fullfs   the game folder on a full disk, no vessar.ini yet: the command
+#            says "no space left on the device" and makes no vessar.ini
 #   checks   what is checked before anything is installed: a display in use
 #            (--display of an Xvfb of the test's), a folder that cannot be
-#            written (another user's, an immutable one): the real reason on
-#            the first line, an exit code other than "already running", no
-#            build, no folder made; and Ctrl+C while the tools are installed
-#            (stand-ins for dpkg-query and apt-get) stops the install
+#            written (another user's, an immutable one), a folder Windows
+#            cannot use (its Windows path 259 characters or more, a name
+#            ending in a dot or a space): the real reason on the first
+#            line, an exit code other than "already running", no build, no
+#            folder made, no game; folders of 249 and 258 characters go on
+#            to the install; Ctrl+C while the tools are installed (stand-ins
+#            for dpkg-query and apt-get) stops the install
 #   prefix   Ctrl+C a few seconds into the Wine prefix of a new folder: the
 #            command stops at once and says so, no game starts, nothing of
-#            its Wine is left; the next run makes the prefix whole and plays
+#            its Wine is left; the next run, from the menu, tells the player
+#            that the first start prepares Wine, makes the prefix whole
+#            (without copies of Wine's fonts) and plays
 #   rebuild  Ctrl+C during the build stops it and what it started; then,
 #            the build's portable folder removed: play rebuilds it, updates
 #            the game's files in the folder, and the player's vessar.ini is
-#            kept and read (SIGTERM then closes the game cleanly)
+#            kept and read (SIGTERM then closes the game cleanly, exit 143)
 #   menu     --install-desktop writes a valid menu entry and the game's icon
 #            as PNG files into XDG_DATA_HOME (the test's); its Exec line, run
 #            as a menu runs it, plays on the display (an Xvfb of the test's)
-#            with the messages in the folder's play.log; an entry whose game
-#            cannot start tells it with xmessage; --uninstall-desktop leaves
-#            nothing behind
+#            with the messages in the folder's play.log; a second start from
+#            the menu meanwhile is refused with a notice in readable UTF-8
+#            and leaves that log alone; an entry whose game cannot start
+#            tells it with xmessage; --uninstall-desktop leaves nothing behind
+#   fonts    the player's prefix, made under ja_JP, then played under ja_JP,
+#            ru_RU, en_US and el_GR, and again under ja_JP with the copies of
+#            Wine's fonts that earlier versions put there: the menu and the
+#            statistics box show letters, no filled boxes, by their pixels
 #
 # Usage: play_test.sh CASE WORK_DIR PLAYCTL_EXE
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/tests/common/lib.sh"
 case_name=$1 work=$2 playctl=$3
-game=$work/game
+game="$work/my games/game"
 prefix=$game-wine
 log=$work/$case_name.log
 play_pid=
@@ -61,10 +84,11 @@ cleanup() {
         kill -KILL -- "-$play_pid" 2>/dev/null
     fi
 }
-immutable=
+immutable= mounted=
 cleanup_all() {
     cleanup
     [ -z "$immutable" ] || chattr -i "$immutable"
+    [ -z "$mounted" ] || umount "$mounted" || umount -l "$mounted"
     vs_cleanup
 }
 trap cleanup_all EXIT
@@ -73,12 +97,15 @@ mkdir -p "$game" "$work/xdg" "$work/xdg-config"
 export XDG_DATA_HOME=$work/xdg XDG_CONFIG_HOME=$work/xdg-config
 
 # The settings of an earlier session: names, back 3, 4 games, 2 won, 2 lost.
-# The checks and the prefix cases run beside the others and leave the
-# shared folder alone.
+# The checks, prefix and fonts cases run beside the others and leave the
+# shared folder alone. The folder was $work/game before its path held a
+# space: that one and its prefix go.
 seed='Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2'
 case $case_name in
-    checks | prefix) ;;
-    *) printf "$seed" > "$game/vessar.ini" ;;
+    checks | prefix | fonts) ;;
+    *)
+        rm -rf "$work/game" "$work/game-wine"
+        printf "$seed" > "$game/vessar.ini" ;;
 esac
 
 # Started as a job of its own (a process group, as a shell starts a command
@@ -127,14 +154,24 @@ wait_play_end() {   # seconds
     play_pid=
 }
 
-# Nothing of the game's is left: the display gone, and no process holds
-# the folder's lock (the game's Wine processes inherit it).
+# The processes of a Wine prefix: every process started with it.
+prefix_processes() {   # prefix
+    local p
+    for p in /proc/[0-9]*; do
+        grep -qzx "WINEPREFIX=$1" "$p/environ" 2>/dev/null && echo "${p#/proc/}"
+    done
+}
+
+# Nothing of the game's is left once the command has ended: no process
+# started with its Wine prefix (the virtual display's Xvfb, the help viewer,
+# Wine's server and services), and no lock file. The display's number may
+# already serve another command's game that runs beside this test.
 expect_all_stopped() {
-    local n
-    n=$(play_display)
-    [ -n "$n" ] || fail "scripts/play did not say which display it started"
-    [ ! -e "/tmp/.X11-unix/X$n" ] || fail "the virtual display :$n is still there after the game"
-    flock -n "$game/.play.lock" true || fail "something of the game still holds $game/.play.lock"
+    local left
+    [ -n "$(play_display)" ] || fail "scripts/play did not say which display it started"
+    left=$(prefix_processes "$prefix")
+    [ -z "$left" ] || fail "processes of the prefix $prefix are left after the game: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
+    [ ! -e "$game/.play.lock" ] || fail "$game/.play.lock is left after the game"
 }
 
 expect_ini() {   # printf format of the expected bytes, what happened
@@ -151,14 +188,6 @@ last_line() { tail -n 1 "$log"; }
 
 # The number of the virtual display that scripts/play said it started.
 play_display() { sed -n 's/.*virtual display :\([0-9]*\).*/\1/p' "$log" | head -n 1; }
-
-# The processes of a Wine prefix: every process started with it.
-prefix_processes() {   # prefix
-    local p
-    for p in /proc/[0-9]*; do
-        grep -qzx "WINEPREFIX=$1" "$p/environ" 2>/dev/null && echo "${p#/proc/}"
-    done
-}
 
 # The game's own process: the one running vessar.exe in this prefix.
 game_process() {
@@ -178,6 +207,60 @@ wait_log() {   # pattern, what
         sleep 0.1
     done
     fail "scripts/play did not get to $2 within 3 minutes"
+}
+
+# Waits for a message box of the game's whose text holds TEXT; prints its
+# "box HWND IDS" line.
+wait_box() {   # text, what
+    local shown
+    for _ in $(seq 1 100); do
+        shown=$(boxes)
+        [[ "$shown" == *"$1"* ]] && { head -n 1 <<<"$shown"; return 0; }
+        sleep 0.1
+    done
+    fail "no box saying \"$1\" $2: \"$shown\""
+}
+
+# A notice the command showed with xmessage on $DISPLAY, read as a player
+# reads it: its title, as the window manager decodes it, is "Вессарина",
+# and its text's first line starts with "Вессарина" drawn in its letters,
+# not as the UTF-8 bytes' Latin-1 signs nor as nothing: the first word
+# (nine letters) is, by its pixels, as wide against the second (N2 letters)
+# as nine letters are against N2.
+expect_notice() {   # window, letters of the second word, what
+    local window=$1 n2=$2 what=$3 title shot widths w1 w2
+    title=$(LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME 2>/dev/null)
+    [ "${title#*= }" = '"Вессарина"' ] || fail "the notice $what has the title $title"
+    shot=$work/$case_name-notice.png
+    import -display "$DISPLAY" -window "$window" "$shot" 2>/dev/null || fail "cannot take a picture of the notice $what"
+    # The text's rows and columns with ink (dark grey on light), the
+    # scroll bar at the left left out, and the frame's lines (rows inked
+    # across, or in one column only); the words of the first row of text,
+    # split where three columns or more have none.
+    widths=$(convert "$shot" -crop +24+0 +repage -colorspace gray -depth 8 -compress none pgm:- |
+        tr -s ' \n' '\n\n' | awk '
+        NR == 2 { w = $1; next } NR == 3 { h = $1; next } NR == 4 { next }
+        NR > 4 { i = NR - 5; x = i % w; y = int(i / w); if ($1 < 100) { ink[y, x] = 1; n[y]++ } }
+        END {
+            for (y = 0; y < h; y++) row[y] = n[y] >= 2 && n[y] < 0.9 * w
+            for (y = 0; y < h && !row[y]; y++) ;
+            top = y
+            for (; y < h && row[y]; y++) ;
+            bottom = y
+            run = 0; start = -1; gap = 99
+            for (x = 0; x < w; x++) {
+                any = 0
+                for (y = top; y < bottom; y++) if (ink[y, x]) { any = 1; break }
+                if (any) { if (gap >= 3) { if (start >= 0) printf "%d ", last - start + 1; start = x } last = x; gap = 0 }
+                else gap++
+            }
+            if (start >= 0) printf "%d", last - start + 1
+        }')
+    read -r w1 w2 _ <<<"$widths"
+    [ -n "${w2:-}" ] || fail "the notice $what has no words on its first line (widths: $widths; $shot)"
+    # Nine letters against N2, within a quarter.
+    [ $((w1 * n2 * 4)) -ge $((w2 * 9 * 3)) ] && [ $((w1 * n2 * 4)) -le $((w2 * 9 * 5)) ] ||
+        fail "the notice $what does not show \"Вессарина\" as its first word: words $widths pixels wide, expected 9 letters against $n2 ($shot)"
 }
 
 case $case_name in
@@ -238,7 +321,7 @@ close)
 
     kill -INT -- "-$play_pid"
     wait_play_end 60
-    [ "$play_status" -eq 0 ] || fail "scripts/play exited with $play_status after Ctrl+C"
+    [ "$play_status" -eq 130 ] || fail "scripts/play exited with $play_status after Ctrl+C, not 130"
     grep -q 'closing the game' "$log" || fail "scripts/play did not close the game"
     ! grep -q 'hard' "$log" || fail "the game was ended hard"
     [ "$(last_line)" = "settings written to $game/vessar.ini" ] || fail "the last line is \"$(last_line)\""
@@ -246,14 +329,79 @@ close)
     expect_all_stopped
     echo "Ctrl+C closed the game, which saved the dealt game; the key hint worked after help; a second play was refused"
     ;;
+help)
+    # How the game is closed | a second Ctrl+C, seconds after the game saved | exit code
+    while IFS='|' read -r how second want; do
+        printf "$seed" > "$game/vessar.ini"
+        start_play
+        wait_hints
+        key=$(hint 'a key')
+        bash -c "$key" || fail "the key hint does not run: $key"
+        wait_take 1 "after F2"
+        bash -c "${key% F2} F1" || fail "the key hint does not run for F1"
+        ctl closebox MS_WINHELP 20000 >/dev/null || fail "no help window after F1"
+        saved=$(stat -c '%i %Y' "$game/vessar.ini")
+        case $how in
+            F10) bash -c "${key% F2} F10" || fail "the key hint does not run for F10" ;;
+            Ctrl+C) kill -INT -- "-$play_pid" ;;
+        esac
+        if [ -n "$second" ]; then
+            for _ in $(seq 1 200); do
+                [ "$(stat -c '%i %Y' "$game/vessar.ini")" != "$saved" ] && break
+                sleep 0.05
+            done
+            sleep "$second"
+            kill -INT -- "-$play_pid" 2>/dev/null
+        fi
+        wait_play_end 30
+        what="$how with the help open${second:+, a second Ctrl+C $second s after the save}"
+        [ "$play_status" -eq "$want" ] || fail "scripts/play exited with $play_status after $what, not $want"
+        ! grep -q -e 'not saved' -e 'without saving' -e 'hard' -e 'did not close' "$log" ||
+            fail "after $what scripts/play said: $(grep -e 'saved' -e 'saving' -e 'hard' -e 'close' "$log")"
+        grep -q '^== the game has ended (exit code 0)$' "$log" || fail "scripts/play did not say that the game ended after $what"
+        [ "$(last_line)" = "settings written to $game/vessar.ini" ] || fail "the last line after $what is \"$(last_line)\""
+        expect_ini 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n5\r\n2\r\n2' "$what"
+        expect_all_stopped
+        mv "$log" "$work/help-$how${second:+-$second}.log"
+    done <<EOF
+F10||0
+Ctrl+C||130
+Ctrl+C|0.3|130
+Ctrl+C|1.0|130
+EOF
+    echo "with the help open, F10 and Ctrl+C ended the game and the help; a second Ctrl+C after the save changed nothing said"
+    ;;
 stuck)
-    start_play --timeout 3
+    # Every Wine process takes two seconds more to start, as on a busy
+    # machine: the timeout is still counted by the clock from the signal,
+    # and waiting for it starts one Wine process, not one per turn.
+    slow=$work/slow-wine
+    mkdir -p "$slow"
+    : >"$slow/calls"
+    printf '#!/bin/sh\necho "$*" >>"%s"\nsleep 2\nexec "%s" "$@"\n' "$slow/calls" "$(command -v wine)" >"$slow/wine"
+    chmod +x "$slow/wine"
+    set -m
+    PATH="$slow:$PATH" "$root/scripts/play" --virtual --dir "$game" --timeout 4 >"$log" 2>&1 &
+    play_pid=$!
+    set +m
     wait_hints
     pid=$(game_process)
     [ -n "$pid" ] || fail "no vessar.exe process in $prefix"
     kill -STOP "$pid"
+    calls=$(wc -l <"$slow/calls")
+    signalled=$(date +%s%N)
     kill -TERM "$play_pid"
+    wait_log 'ending it hard' "ending the stopped game hard"
+    waited=$((($(date +%s%N) - signalled) / 1000000))
     wait_play_end 60
+    # Four seconds by the clock: not sooner, and not the many more that a
+    # Wine process started at each turn of a loop would add.
+    [ "$waited" -ge 3900 ] && [ "$waited" -le 9000 ] ||
+        fail "the stopped game was ended hard $waited ms after SIGTERM with --timeout 4"
+    grep -q '^play: the game did not close within 4 s; ending it hard$' "$log" ||
+        fail "scripts/play did not say that it ended the game hard after the timeout"
+    [ $(($(wc -l <"$slow/calls") - calls)) -eq 1 ] ||
+        fail "waiting for the game to close started these Wine processes: $(tail -n +$((calls + 1)) "$slow/calls")"
     # Gone, or a zombie that its parent has not reaped yet.
     for _ in $(seq 1 50); do
         state=$(sed 's/.*) \(.\).*/\1/' "/proc/$pid/stat" 2>/dev/null)
@@ -261,13 +409,12 @@ stuck)
         sleep 0.1
     done
     [ -z "$state" ] || [ "$state" = Z ] || fail "the stopped game (process $pid, state $state) is still there"
-    [ "$play_status" -ne 0 ] || fail "scripts/play exited with 0 after ending the game hard"
-    grep -q 'did not close; ending it hard' "$log" || fail "scripts/play did not say it ended the game hard"
+    [ "$play_status" -eq 1 ] || fail "scripts/play exited with $play_status after ending the game hard, not 1"
     [ "$(last_line)" = "settings not written this time; $game/vessar.ini is as it was" ] ||
         fail "the last line is \"$(last_line)\""
     expect_ini "$seed" "the game was ended hard"
     expect_all_stopped
-    echo "a game that did not close was ended hard after the timeout, and the command said so"
+    echo "a game that did not close was ended hard $waited ms after SIGTERM with --timeout 4, and the command said so"
     ;;
 twice)
     # A game that takes its time over WM_CLOSE (stopped): the first Ctrl+C
@@ -281,47 +428,101 @@ twice)
     wait_log 'Ctrl+C again' "saying what a second Ctrl+C does"
     grep -q 'closing the game.*saves your settings' "$log" ||
         fail "the first Ctrl+C did not say that the game is closing and saving"
-    grep -q 'Ctrl+C again ends it at once, without saving' "$log" ||
+    grep -q 'Ctrl+C again ends it at once' "$log" ||
         fail "the first Ctrl+C did not say what a second one does"
     sleep 1
     kill -0 "$play_pid" 2>/dev/null || fail "scripts/play ended on the first Ctrl+C"
     kill -INT -- "-$play_pid"
     wait_play_end 20
-    [ "$play_status" -ne 0 ] || fail "scripts/play exited with 0 after the second Ctrl+C"
-    grep -q '^play: ended without saving' "$log" || fail "the second Ctrl+C did not say \"ended without saving\""
+    [ "$play_status" -eq 130 ] || fail "scripts/play exited with $play_status after the second Ctrl+C, not 130"
+    grep -q '^play: the second Ctrl+C ends the game at once' "$log" || fail "the second Ctrl+C did not say that it ends the game"
     ! grep -q 'did not close' "$log" || fail "the second Ctrl+C was taken for the timeout"
-    expect_ini "$seed" "the second Ctrl+C"
-    expect_all_stopped
-    echo "the first Ctrl+C said what the second does; the second ended the game without saving"
-    ;;
-savefail)
-    start_play --timeout 300
-    wait_hints
-    # Unwritable as for every user, root as well: the game's save fails.
-    chattr +i "$game" || fail "chattr +i does not work on $game"
-    immutable=$game
-    kill -INT -- "-$play_pid"
-    wait_play_end 60
-    chattr -i "$game"
-    immutable=
-    [ "$play_status" -ne 0 ] || fail "scripts/play exited with 0 when the settings were not written"
-    grep -q '^play: the game says: Не могу записать файл vessar.ini.$' "$log" ||
-        fail "the game's box was not printed"
-    grep -q '^play: the game says: Имена игроков, рубашка и статистика этой игры не сохранены.$' "$log" ||
-        fail "the second line of the game's box was not printed"
-    [ "$(grep -c 'the game says: Не могу записать' "$log")" -eq 1 ] || fail "the game's box was printed more than once"
-    grep -qx "play: the settings could not be written to $game/vessar.ini: cannot write to $game: Operation not permitted" "$log" ||
-        fail "the command did not say why the settings were not written"
-    ! grep -q 'hard' "$log" || fail "the game was ended hard, not by its box's OK"
-    grep -q 'the game has ended (exit code 0)' "$log" || fail "the game did not end by itself"
     [ "$(last_line)" = "settings not written this time; $game/vessar.ini is as it was" ] ||
         fail "the last line is \"$(last_line)\""
-    expect_ini "$seed" "a save into an unwritable folder"
+    expect_ini "$seed" "the second Ctrl+C"
     expect_all_stopped
-    echo "the save failure's box was printed and answered, and the command said why"
+    echo "the first Ctrl+C said what the second does; the second ended the game at once, and the file said it was not saved"
+    ;;
+savefail)
+    # How the game is closed | what is made unchangeable | why the command says the save failed
+    while IFS='|' read -r how what why; do
+        printf "$seed" > "$game/vessar.ini"
+        start_play --timeout 300
+        wait_hints
+        # Unchangeable for every user, root as well: the game's save fails.
+        case $what in
+            folder) immutable=$game ;;
+            file) immutable=$game/vessar.ini ;;
+        esac
+        chattr +i "$immutable" || fail "chattr +i does not work on $immutable"
+        case $how in
+            Ctrl+C) kill -INT -- "-$play_pid" ;;
+            "close box")
+                read -r cx cy < <(ctl closebox Vessarine 5000) || fail "the game's window has no close box"
+                DISPLAY=:$(play_display) xdotool mousemove "$cx" "$cy" click 1
+                # The player reads the game's box and presses its OK.
+                read -r _ hwnd ids < <(wait_box "Не могу записать файл vessar.ini" "after the close box")
+                [ "$ids" = 1 ] || fail "the save failure's box has the buttons \"$ids\", expected only OK (1)"
+                ctl press "$hwnd" 1 || fail "cannot press OK in the save failure's box" ;;
+        esac
+        wait_play_end 60
+        chattr -i "$immutable"
+        immutable=
+        path="$how, the $what unchangeable"
+        [ "$play_status" -eq 1 ] || fail "scripts/play exited with $play_status when the settings were not written ($path)"
+        grep -q '^play: the game says: Не могу записать файл vessar.ini.$' "$log" ||
+            fail "the game's box was not printed ($path)"
+        grep -q '^play: the game says: Имена игроков, рубашка и статистика этой игры не сохранены.$' "$log" ||
+            fail "the second line of the game's box was not printed ($path)"
+        [ "$(grep -c 'the game says: Не могу записать' "$log")" -eq 1 ] || fail "the game's box was printed more than once ($path)"
+        grep -qx "play: the settings could not be written to $game/vessar.ini: ${why//GAME/$game}" "$log" ||
+            fail "the command did not say why the settings were not written ($path)"
+        ! grep -q 'hard' "$log" || fail "the game was ended hard, not by its box's OK ($path)"
+        grep -q 'the game has ended (exit code 0)' "$log" || fail "the game did not end by itself ($path)"
+        [ "$(last_line)" = "settings not written this time; $game/vessar.ini is as it was" ] ||
+            fail "the last line is \"$(last_line)\" ($path)"
+        expect_ini "$seed" "a save that failed ($path)"
+        if [ "$what" = folder ]; then
+            # The command could not remove its lock from that folder either.
+            flock -n "$game/.play.lock" true || fail "something still holds $game/.play.lock ($path)"
+            rm -f "$game/.play.lock"
+        fi
+        expect_all_stopped
+        mv "$log" "$work/savefail-${how// /-}-$what.log"
+    done <<EOF
+Ctrl+C|folder|cannot write to GAME: Operation not permitted
+close box|folder|cannot write to GAME: Operation not permitted
+close box|file|the file cannot be changed (chattr +i)
+EOF
+    echo "a failed save was printed, answered and explained alike after Ctrl+C and after the close box"
+    ;;
+fullfs)
+    # The game folder on a disk of its own that is full by the time the
+    # game ends, with no vessar.ini yet.
+    rm -f "$game/vessar.ini"
+    mount -t tmpfs -o size=2m vessar-full "$game" || fail "cannot mount a small tmpfs on $game"
+    mounted=$game
+    start_play --timeout 60
+    wait_hints
+    dd if=/dev/zero of="$game/filler" bs=64k 2>/dev/null
+    [ "$(stat -f -c %a "$game")" = 0 ] || fail "the tmpfs on $game is not full"
+    kill -INT -- "-$play_pid"
+    wait_play_end 60
+    [ "$play_status" -eq 1 ] || fail "scripts/play exited with $play_status when the disk was full"
+    grep -q '^play: the game says: Не могу записать файл vessar.ini.$' "$log" || fail "the game's box was not printed"
+    grep -qx "play: the settings could not be written to $game/vessar.ini: no space left on the device" "$log" ||
+        fail "the command did not say that the disk is full"
+    [ ! -e "$game/vessar.ini" ] || fail "a vessar.ini was made on the full disk: $(od -c "$game/vessar.ini")"
+    [ "$(last_line)" = "settings not written; none in $game yet" ] || fail "the last line is \"$(last_line)\""
+    [ -z "$(ls -A "$game" | grep -v -x -e filler -e vessar.exe -e player.dll -e vessar.hlp -e vessar.htm -e readme.txt)" ] ||
+        fail "the command left files on the full disk: $(ls -A "$game")"
+    expect_all_stopped
+    umount "$game"
+    mounted=
+    echo "on a full disk the command said so and made no vessar.ini"
     ;;
 checks)
-    scratch=$work/checks
+    scratch=$(cd "$work" && pwd -P)/checks
     rm -rf "$scratch"
     mkdir -p "$scratch"
     # A display of the test's own, in use: found before anything else.
@@ -364,32 +565,75 @@ EOF
     chattr -i "$scratch/immutable"
     immutable=
 
+    # Folders Windows cannot use: a path too long for its current folder,
+    # counted as Windows counts (UTF-16: "я" is one character, two bytes),
+    # and names that Windows would open as another folder ("v." as "v").
+    winlen() { echo $(($(printf '%s' "Z:$1" | iconv -f UTF-8 -t UTF-16LE | wc -c) / 2)); }
+    letters() { local s= i; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"; }
+    long_dir() {   # N LETTER: a folder whose Windows path is N characters
+        local d=$scratch/long-$1-$2 left
+        while left=$(($1 - $(winlen "$d") - 1)); [ "$left" -gt 100 ]; do d+=/$(letters "$2" 100); done
+        d+=/$(letters "$2" "$left")
+        [ "$(winlen "$d")" -eq "$1" ] || fail "the test's long folder is $(winlen "$d") characters, not $1"
+        printf '%s' "$d"
+    }
+    mkdir -p "$scratch/v"
+    printf "$seed" >"$scratch/v/vessar.ini"
+    sibling=$(ls -l --time-style=full-iso "$scratch/v")
+    while IFS='|' read -r folder why; do
+        out=$(timeout 60 "$root/scripts/play" --virtual --dir "$folder" 2>&1)
+        status=$?
+        [ "$status" -eq 1 ] || fail "play in $folder exited with $status: $out"
+        [[ "$(head -n 1 <<<"$out")" == "play: Windows cannot use the game folder $folder: "*"$why"* ]] ||
+            fail "play in $folder said: $out"
+        [[ "$out" != *building* && "$out" != *"exit code"* ]] || fail "play in $folder went on: $out"
+        [ ! -e "$folder" ] && [ ! -e "$folder-wine" ] || fail "play in $folder made the folder or its prefix"
+    done <<EOF
+$(long_dir 259 a)|259 characters long
+$(long_dir 259 я)|259 characters long
+$(long_dir 300 a)|300 characters long
+$scratch/v.|the name "v." ends in a dot
+$scratch/v |the name "v " ends in a space
+$scratch/v./game|the name "v." ends in a dot
+$scratch/v /game|the name "v " ends in a space
+EOF
+    [ "$(ls -l --time-style=full-iso "$scratch/v")" = "$sibling" ] || fail "play in v. or \"v \" changed the folder v"
+
     # Ctrl+C while the tools are installed: stand-ins on PATH make every
     # package look missing and apt-get take its time; the install stops.
+    # Folders of 249 and 258 characters get that far: Windows can use them.
     mkdir -p "$scratch/bin"
     printf '#!/bin/sh\nexit 1\n' >"$scratch/bin/dpkg-query"
     printf '#!/bin/sh\necho $$ >>"%s"\nexec sleep 120\n' "$scratch/apt-get.pids" >"$scratch/bin/apt-get"
     cp "$scratch/bin/apt-get" "$scratch/bin/sudo"
     chmod +x "$scratch/bin/"*
     log=$scratch/install.log
-    set -m
-    PATH="$scratch/bin:$PATH" "$root/scripts/play" --virtual --dir "$scratch/installing" >"$log" 2>&1 &
-    play_pid=$!
-    set +m
-    for _ in $(seq 1 300); do [ -s "$scratch/apt-get.pids" ] && break; sleep 0.1; done
-    [ -s "$scratch/apt-get.pids" ] || fail "the stand-in apt-get was not called"
-    kill -INT -- "-$play_pid"
-    wait_play_end 20
-    [ "$play_status" -eq 130 ] || fail "scripts/play exited with $play_status after Ctrl+C during the install"
-    grep -q '^play: stopped while installing the tools (INT)' "$log" || fail "scripts/play did not say that it stopped the install"
-    ! grep -q building "$log" || fail "scripts/play went on after the stopped install"
-    sleep 0.5
-    while read -r p; do
-        state=$(sed 's/.*) \(.\).*/\1/' "/proc/$p/stat" 2>/dev/null)
-        [ -z "$state" ] || [ "$state" = Z ] || fail "the stopped install's apt-get (process $p) is still there"
-    done <"$scratch/apt-get.pids"
+    while IFS= read -r folder; do
+        : >"$scratch/apt-get.pids"
+        set -m
+        PATH="$scratch/bin:$PATH" "$root/scripts/play" --virtual --dir "$folder" >"$log" 2>&1 &
+        play_pid=$!
+        set +m
+        for _ in $(seq 1 300); do [ -s "$scratch/apt-get.pids" ] && break; sleep 0.1; done
+        [ -s "$scratch/apt-get.pids" ] || fail "the stand-in apt-get was not called for $folder: $(cat "$log")"
+        kill -INT -- "-$play_pid"
+        wait_play_end 20
+        [ "$play_status" -eq 130 ] || fail "scripts/play exited with $play_status after Ctrl+C during the install"
+        grep -q '^play: stopped while installing the tools (INT)' "$log" || fail "scripts/play did not say that it stopped the install"
+        ! grep -q building "$log" || fail "scripts/play went on after the stopped install"
+        [ ! -e "$folder/.play.lock" ] || fail "the stopped install left $folder/.play.lock"
+        sleep 0.5
+        while read -r p; do
+            state=$(sed 's/.*) \(.\).*/\1/' "/proc/$p/stat" 2>/dev/null)
+            [ -z "$state" ] || [ "$state" = Z ] || fail "the stopped install's apt-get (process $p) is still there"
+        done <"$scratch/apt-get.pids"
+    done <<EOF
+$scratch/installing
+$(long_dir 249 a)
+$(long_dir 258 я)
+EOF
     rm -rf "$scratch"
-    echo "a busy display and unwritable folders were named before anything was installed; Ctrl+C stopped the install"
+    echo "a busy display, unwritable folders and folders Windows cannot use were named before anything was installed; Ctrl+C stopped the install"
     ;;
 prefix)
     fresh=$work/fresh
@@ -410,24 +654,36 @@ prefix)
     left=$(prefix_processes "$prefix")
     [ -z "$left" ] || fail "processes of the stopped prefix are left: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
     [ ! -e "$prefix/.vessar-prefix-made" ] || fail "the stopped prefix is marked whole"
-    flock -n "$game/.play.lock" true || fail "something still holds $game/.play.lock"
+    [ ! -e "$game/.play.lock" ] || fail "the stopped run left $game/.play.lock"
 
-    # The next run makes it whole and plays.
+    # The next run, from the menu, tells the player on the display (an Xvfb
+    # of the test's; no session bus, so xmessage) that the first start
+    # prepares Wine, makes the prefix whole and plays.
     mv "$log" "$work/prefix-stopped.log"
-    start_play
+    vs_start_display 150 189 >/dev/null || fail "no display for the test"
+    export XDG_CACHE_HOME=$work/prefix-cache DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
+    set -m
+    "$root/scripts/play" --from-menu --virtual --dir "$fresh" >"$work/prefix-out.log" 2>&1 </dev/null &
+    play_pid=$!
+    set +m
+    window=$(timeout 120 xdotool search --sync --class Xmessage 2>/dev/null | head -n 1)
+    [ -n "$window" ] || fail "no notice on $DISPLAY while the first start made the Wine prefix"
+    log=$fresh/play.log
+    ! grep -q 'the game runs' "$log" || fail "the notice came only once the game ran"
+    expect_notice "$window" 6 "of the first start"
     wait_hints
     grep -q 'left unfinished: making it anew' "$log" || fail "the next run did not make the prefix anew"
+    xdotool search --class Xmessage >/dev/null 2>&1 && fail "the notice of the first start is still up once the game runs"
     [ -f "$prefix/.vessar-prefix-made" ] || fail "the remade prefix is not marked whole"
-    [ -f "$prefix/drive_c/windows/Fonts/vgasysr.fon" ] || fail "the remade prefix has no fonts"
+    [ -z "$(ls -A "$prefix/drive_c/windows/Fonts" 2>/dev/null)" ] ||
+        fail "the player's prefix has fonts copied into it: $(ls "$prefix/drive_c/windows/Fonts" | head -n 5)"
     kill -TERM "$play_pid"
     wait_play_end 60
-    [ "$play_status" -eq 0 ] || fail "scripts/play exited with $play_status after SIGTERM"
+    [ "$play_status" -eq 143 ] || fail "scripts/play exited with $play_status after SIGTERM, not 143"
     expect_ini "$seed" "a game in the remade prefix closed unchanged"
     expect_all_stopped
-    # The test's own folder and prefix; their Wine server is ended.
-    [ -z "$(prefix_processes "$prefix")" ] || fail "the remade prefix's Wine is still running"
     rm -rf "$fresh" "$fresh-wine"
-    echo "Ctrl+C stopped the prefix's making; the next run made it whole and played"
+    echo "Ctrl+C stopped the prefix's making; the next run, from the menu, said it prepares Wine, made it whole and played"
     ;;
 menu)
     xdg=$work/menu-xdg
@@ -489,11 +745,33 @@ menu)
     menuctl button 1 >/dev/null || fail "no game window on $DISPLAY from the entry's command"
     [ ! -s "$work/menu-out.log" ] || fail "the entry's command wrote outside its log: $(cat "$work/menu-out.log")"
     grep -q "the game runs in $game on DISPLAY=$DISPLAY\$" "$log" || fail "the log does not say where the game runs"
+
+    # A second start from the menu meanwhile: refused with a notice that
+    # reads right, and the running game's log left as it is.
+    first_log=$(od -An -c "$log")
+    "${args[@]}" >"$work/menu-out.log" 2>&1 </dev/null &
+    second_pid=$!
+    window=$(timeout 60 xdotool search --sync --class Xmessage 2>/dev/null | head -n 1)
+    [ -n "$window" ] || fail "no notice on $DISPLAY for a second start from the menu"
+    expect_notice "$window" 3 "of a refused second start"
+    xdotool windowkill "$window"
+    wait "$second_pid"
+    status=$?
+    [ "$status" -eq 3 ] || fail "the second start from the menu exited with $status, not 3"
+    [ "$(od -An -c "$log")" = "$first_log" ] || fail "the second start changed the running game's play.log:
+$(od -An -c "$log" | head -n 20)"
+    grep -q "^play: the game is already running in $game\$" "$XDG_CACHE_HOME/vessarina-play.log" ||
+        fail "the refused start's own log says: $(cat "$XDG_CACHE_HOME/vessarina-play.log")"
+
     kill -TERM "$play_pid"
     wait_play_end 60
-    [ "$play_status" -eq 0 ] || fail "the entry's command exited with $play_status after SIGTERM"
+    [ "$play_status" -eq 143 ] || fail "the entry's command exited with $play_status after SIGTERM, not 143"
     [ "$(last_line)" = "settings written to $game/vessar.ini" ] || fail "the log's last line is \"$(last_line)\""
+    [ "$(tr -d '\000' <"$log" | wc -c)" -eq "$(wc -c <"$log")" ] || fail "play.log holds NUL bytes"
+    [ "$(grep -c 'started from the menu' "$log")" -eq 1 ] || fail "play.log holds another start's lines: $(cat "$log")"
     expect_ini "$seed" "a game from the menu closed unchanged"
+    [ -z "$(prefix_processes "$prefix")" ] || fail "processes of the prefix $prefix are left after the game from the menu"
+    [ ! -e "$game/.play.lock" ] || fail "$game/.play.lock is left after the game from the menu"
 
     # Wine adds empty folders of its own (mime/packages, desktop-directories):
     # those stay, and nothing of the entry's.
@@ -572,14 +850,83 @@ rebuild)
     [ ! -e "$dist/vessar.ini" ] || fail "the game ran in the build's folder"
     kill -TERM "$play_pid"
     wait_play_end 60
-    [ "$play_status" -eq 0 ] || fail "scripts/play exited with $play_status after SIGTERM"
+    [ "$play_status" -eq 143 ] || fail "scripts/play exited with $play_status after SIGTERM, not 143"
     # The game read the player's file and wrote the same back.
     expect_ini "$seed" "a rebuild and a game closed unchanged"
     [ "$(last_line)" = "settings written to $game/vessar.ini" ] || fail "the last line is \"$(last_line)\""
     expect_all_stopped
     echo "the rebuilt game was installed over the old one and the player's vessar.ini was kept"
     ;;
+fonts)
+    # The player's prefix as the command makes it, under ja_JP the first
+    # time, kept in WORK_DIR like the shared one.
+    game=$work/fonts/game prefix=$work/fonts/game-wine
+    fonts=$prefix/drive_c/windows/Fonts
+    mkdir -p "$game"
+    # Letters, not filled boxes: of the pixels that the menu or the box
+    # changed, the dark ones (its letters, dark on light) are there, and
+    # none lie in a solid block of 3x7 or more, which no letter's stroke
+    # fills and a filled box does.
+    expect_letters() {   # picture before, picture with the menu or box, what
+        local both=${2%.png}-letters.png ink block
+        convert "$2" "$1" -compose difference -composite -colorspace gray -threshold 0 \
+            \( "$2" -colorspace gray -threshold 30% -negate \) -compose multiply -composite "$both" ||
+            fail "cannot compare $1 with $2"
+        ink=$(convert "$both" -format '%[fx:round(mean*w*h)]' info:)
+        block=$(convert "$both" -morphology Erode Rectangle:3x7 -format '%[fx:maxima]' info:)
+        [ "$ink" -ge 100 ] || fail "$3 shows no letters ($ink dark pixels; $2)"
+        [ "$block" = 0 ] || fail "$3 shows filled boxes where letters should be ($2, $both)"
+    }
+    # The locale | what the prefix holds first ("copies": Wine's fonts,
+    # copied in as earlier versions of the command did)
+    while IFS='|' read -r locale before; do
+        want=$(tr '[:upper:]' '[:lower:]' <<<"${locale/UTF-8/utf8}")
+        locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$want" ||
+            fail "the locale $locale is not generated on this machine (scripts/install-deps makes it)"
+        if [ "$before" = copies ]; then
+            cp /usr/share/wine/fonts/* "$fonts/" || fail "cannot copy Wine's fonts into $fonts"
+        fi
+        what="under $locale${before:+, with copies of the Wine fonts}"
+        export VESSAR_LOCALE=$locale
+        start_play
+        wait_hints
+        [ ! -e "$fonts/vgasysr.fon" ] || fail "Wine's fonts are in the player's prefix $what"
+        n=$(play_display)
+        key=$(hint 'a key')
+        read -r bx by _ < <(ctl button 1 5000) || fail "no game window $what"
+        # The client area's corner: "Взять еще" is 120x30 at (185, 240) in it.
+        ox=$((bx - 245)) oy=$((by - 255))
+        shots=$work/fonts-${locale%%.*}${before:+-$before}
+        import -display ":$n" -window root "$shots-table.png"
+        DISPLAY=:$n xdotool mousemove $((ox + 20)) $((oy - 10)) click 1
+        sleep 1.5
+        import -display ":$n" -window root "$shots-menu.png"
+        DISPLAY=:$n xdotool key Escape
+        sleep 0.3
+        DISPLAY=:$n xdotool key Escape
+        bash -c "${key% F2} F3" || fail "the key hint does not run for F3"
+        read -r _ hwnd _ < <(wait_box "Всего игр:" "after F3 $what")
+        sleep 1
+        import -display ":$n" -window root "$shots-box.png"
+        ctl press "$hwnd" 1 || fail "cannot press OK in the statistics box"
+        expect_letters "$shots-table.png" "$shots-menu.png" "the menu $what"
+        expect_letters "$shots-table.png" "$shots-box.png" "the statistics box $what"
+        kill -TERM "$play_pid"
+        wait_play_end 60
+        [ "$play_status" -eq 143 ] || fail "scripts/play exited with $play_status after SIGTERM $what"
+        expect_all_stopped
+        mv "$log" "$shots.log"
+    done <<EOF
+ja_JP.UTF-8|
+ru_RU.UTF-8|
+en_US.UTF-8|
+el_GR.UTF-8|
+ja_JP.UTF-8|copies
+EOF
+    unset VESSAR_LOCALE
+    echo "the player's prefix showed the menu and a box in letters under ja_JP, ru_RU, en_US and el_GR"
+    ;;
 *)
-    echo "usage: play_test.sh close|stuck|twice|savefail|checks|prefix|rebuild|menu WORK_DIR PLAYCTL_EXE" >&2
+    echo "usage: play_test.sh close|help|stuck|twice|savefail|fullfs|checks|prefix|rebuild|menu|fonts WORK_DIR PLAYCTL_EXE" >&2
     exit 2 ;;
 esac

@@ -26,17 +26,40 @@
 //                                             of class CLASS (the help
 //                                             viewer's is MS_WINHELP), waiting
 //                                             up to WAIT_MS for it
+//   playctl [-d DESKTOP] wait [WAIT_MS]       waits up to WAIT_MS (default:
+//                                             for ever) for the game's window,
+//                                             prints "started", then waits
+//                                             for the game to end and prints
+//                                             "ended CODE"; meanwhile prints
+//                                             the box saying that vessar.ini
+//                                             cannot be written, if the game
+//                                             shows it (the player answers it)
+//   playctl [-d DESKTOP] end UNTIL            closes the game as its close box
+//                                             does and waits for it to end
+//                                             until UNTIL, a time of the real
+//                                             clock in milliseconds since
+//                                             1970 (UTC); prints each new
+//                                             message box of the game's and
+//                                             presses OK on the one saying
+//                                             that vessar.ini cannot be
+//                                             written; "ended CODE" at the end
+//
+// wait and end print a box as "box HWND KIND", KIND "savefail" for the box
+// that says vessar.ini cannot be written and "other" for the rest, then its
+// text, each line as "| LINE", in UTF-8.
 //
 // A game started inside a Wine virtual desktop (explorer /desktop=NAME)
 // has its windows on that desktop, where FindWindowA from the default one
 // does not look: -d NAME moves this program onto it first.
 //
-// Exit code 0 on success, 1 when there is no game window (or no such
-// button), 2 on bad arguments.
+// Exit code 0 on success (wait, end: the game has ended), 1 when there is
+// no game window (or no such button), 2 on bad arguments, 3 when end's
+// time ran out with the game still running.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include "ui/save_failed.h"
 
 static const char szGameClass[] = "Vessarine";
 
@@ -154,15 +177,22 @@ static void PrintBoxText(HWND hBox)
     }
 }
 
-static BOOL CALLBACK PrintBox(HWND hwnd, LPARAM lParam)
+// A message box of the process dwGame's that is up: a dialog with the
+// boxes' text control.
+static BOOL IsGameBox(HWND hwnd, DWORD dwGame)
 {
-    BOXSEARCH* pSearch = (BOXSEARCH*)lParam;
     char szClass[16];
     DWORD dwProcess = 0;
     GetWindowThreadProcessId(hwnd, &dwProcess);
-    if (dwProcess != pSearch->dwProcess || !IsWindowVisible(hwnd) ||
-        GetClassNameA(hwnd, szClass, sizeof(szClass)) == 0 || strcmp(szClass, "#32770") != 0 ||
-        GetDlgItem(hwnd, 0xFFFF) == NULL)
+    return dwProcess == dwGame && IsWindowVisible(hwnd) &&
+           GetClassNameA(hwnd, szClass, sizeof(szClass)) != 0 && strcmp(szClass, "#32770") == 0 &&
+           GetDlgItem(hwnd, 0xFFFF) != NULL;
+}
+
+static BOOL CALLBACK PrintBox(HWND hwnd, LPARAM lParam)
+{
+    BOXSEARCH* pSearch = (BOXSEARCH*)lParam;
+    if (!IsGameBox(hwnd, pSearch->dwProcess))
         return TRUE;
     int nButtons = 0;
     printf("box %lu ", (unsigned long)(UINT_PTR)hwnd);
@@ -187,6 +217,138 @@ static int CmdBoxes(void)
     EnumWindows(PrintBox, (LPARAM)&search);
     fflush(stdout);
     return 0;
+}
+
+// The game's message boxes that wait and end have printed, each once.
+#define SEEN_MAX 64
+typedef struct {
+    DWORD dwProcess;
+    BOOL bAnswer;     // end: OK is pressed on the save-failure box
+    BOOL bAllBoxes;   // end: every box is printed; wait: only the save-failure one
+    HWND hSeen[SEEN_MAX];
+    int nSeen;
+} BOXWATCH;
+
+// The game's save-failure text as its box holds it: converted from
+// Windows-1251 by the game itself.
+static BOOL IsSaveFailedBox(HWND hBox)
+{
+    WCHAR szWant[512], szText[512];
+    if (MultiByteToWideChar(1251, 0, szSaveFailed, -1, szWant, 512) == 0)
+        return FALSE;
+    HWND hText = GetDlgItem(hBox, 0xFFFF);
+    if (hText == NULL || GetWindowTextW(hText, szText, 512) == 0)
+        return FALSE;
+    return wcscmp(szText, szWant) == 0;
+}
+
+static BOOL CALLBACK WatchBox(HWND hwnd, LPARAM lParam)
+{
+    BOXWATCH* pWatch = (BOXWATCH*)lParam;
+    if (!IsGameBox(hwnd, pWatch->dwProcess))
+        return TRUE;
+    for (int i = 0; i < pWatch->nSeen; i++)
+        if (pWatch->hSeen[i] == hwnd)
+            return TRUE;
+    BOOL bSaveFailed = IsSaveFailedBox(hwnd);
+    if (!bSaveFailed && !pWatch->bAllBoxes)
+        return TRUE;
+    if (pWatch->nSeen < SEEN_MAX)
+        pWatch->hSeen[pWatch->nSeen++] = hwnd;
+    printf("box %lu %s\n", (unsigned long)(UINT_PTR)hwnd, bSaveFailed ? "savefail" : "other");
+    PrintBoxText(hwnd);
+    fflush(stdout);
+    // Its only button is OK: pressed as a click on it would be.
+    HWND hOk = GetDlgItem(hwnd, IDOK);
+    if (bSaveFailed && pWatch->bAnswer && hOk != NULL)
+        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)hOk);
+    return TRUE;
+}
+
+static int ReportEnd(HANDLE hProcess)
+{
+    DWORD dwCode = 0;
+    if (GetExitCodeProcess(hProcess, &dwCode))
+        printf("ended %lu\n", (unsigned long)dwCode);
+    else
+        printf("ended\n");
+    fflush(stdout);
+    CloseHandle(hProcess);
+    return 0;
+}
+
+// The game's process, from its window; NULL when it has none (yet, or any more).
+static HANDLE OpenGame(HWND* phwnd, DWORD* pdwProcess)
+{
+    *phwnd = FindWindowA(szGameClass, NULL);
+    if (*phwnd == NULL || GetWindowThreadProcessId(*phwnd, pdwProcess) == 0)
+        return NULL;
+    return OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, *pdwProcess);
+}
+
+// The game's window exists from the start of its creation, before a box
+// that the creation may show: the game is there from then on.
+static int CmdWait(int waitMs)
+{
+    HWND hwnd;
+    BOXWATCH watch;
+    memset(&watch, 0, sizeof(watch));
+    HANDLE hProcess;
+    for (int waited = 0; (hProcess = OpenGame(&hwnd, &watch.dwProcess)) == NULL; waited += 100) {
+        if (waitMs >= 0 && waited >= waitMs) {
+            fprintf(stderr, "playctl: no game window\n");
+            return 1;
+        }
+        Sleep(100);
+    }
+    printf("started\n");
+    fflush(stdout);
+    while (WaitForSingleObject(hProcess, 200) == WAIT_TIMEOUT)
+        EnumWindows(WatchBox, (LPARAM)&watch);
+    return ReportEnd(hProcess);
+}
+
+// Milliseconds since 1970 by the real clock, which Wine takes from the host.
+static ULONGLONG UnixTimeMs(void)
+{
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    ULARGE_INTEGER t;
+    t.LowPart = ft.dwLowDateTime;
+    t.HighPart = ft.dwHighDateTime;
+    return (t.QuadPart - 116444736000000000ULL) / 10000;
+}
+
+// WM_CLOSE is posted once the window is shown: a game whose window is still
+// being created is waited for. Posted, not sent: the game may be inside a
+// message box or a dialog, whose own loop then delivers it.
+static int CmdEnd(ULONGLONG untilMs)
+{
+    HWND hwnd = NULL;
+    HANDLE hProcess = NULL;
+    BOOL bPosted = FALSE;
+    BOXWATCH watch;
+    memset(&watch, 0, sizeof(watch));
+    watch.bAnswer = TRUE;
+    watch.bAllBoxes = TRUE;
+    for (;;) {
+        if (hProcess == NULL)
+            hProcess = OpenGame(&hwnd, &watch.dwProcess);
+        if (hProcess != NULL && !bPosted && IsWindowVisible(hwnd))
+            bPosted = PostMessageA(hwnd, WM_CLOSE, 0, 0);
+        if (hProcess != NULL) {
+            EnumWindows(WatchBox, (LPARAM)&watch);
+            if (WaitForSingleObject(hProcess, 100) != WAIT_TIMEOUT)
+                return ReportEnd(hProcess);
+        } else {
+            Sleep(100);
+        }
+        if (UnixTimeMs() >= untilMs) {
+            if (hProcess != NULL)
+                CloseHandle(hProcess);
+            return 3;
+        }
+    }
 }
 
 static int CmdPress(HWND hBox, int id)
@@ -291,6 +453,8 @@ int main(int argc, char** argv)
     int waitMs = 0;
     if (argc == 4 && (strcmp(argv[1], "button") == 0 || strcmp(argv[1], "closebox") == 0))
         waitMs = atoi(argv[3]);
+    if (argc == 3 && strcmp(argv[1], "wait") == 0)
+        waitMs = atoi(argv[2]);
     if (szDesktop != NULL && !UseDesktop(szDesktop, waitMs))
         return 1;
     if (argc == 2 && strcmp(argv[1], "close") == 0)
@@ -305,7 +469,11 @@ int main(int argc, char** argv)
         return CmdBoxes();
     if (argc == 4 && strcmp(argv[1], "press") == 0)
         return CmdPress((HWND)(UINT_PTR)strtoul(argv[2], NULL, 10), atoi(argv[3]));
+    if ((argc == 2 || argc == 3) && strcmp(argv[1], "wait") == 0)
+        return CmdWait(argc == 3 ? waitMs : -1);
+    if (argc == 3 && strcmp(argv[1], "end") == 0)
+        return CmdEnd(strtoull(argv[2], NULL, 10));
     fprintf(stderr, "usage: playctl [-d DESKTOP] close | button ID [WAIT_MS] | key KEY | boxes |"
-                    " press HWND ID | closebox CLASS [WAIT_MS]\n");
+                    " press HWND ID | closebox CLASS [WAIT_MS] | wait [WAIT_MS] | end UNTIL\n");
     return 2;
 }
