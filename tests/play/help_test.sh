@@ -27,7 +27,7 @@ unset DISPLAY
 snapshot() { (cd "$scratch" && find tree home -printf '%p %s %T@\n' | sort); }
 before=$(snapshot)
 
-scripts=(play test build bench release fuzz install-deps wine-prefix wine-run)
+scripts=(play desktop-entry test build bench release fuzz install-deps wine-prefix wine-run)
 [ "$(ls "$src/scripts" | grep -v '\.sh$' | sort)" = "$(printf '%s\n' "${scripts[@]}" | sort)" ] ||
     fail "scripts/ holds other commands than this test knows: $(ls "$src/scripts")"
 
