@@ -34,11 +34,21 @@
 #            the game's files in the folder, and the player's vessar.ini is
 #            kept and read (SIGTERM then closes the game cleanly)
 #   menu     --install-desktop writes a valid menu entry and the game's icon
-#            as PNG files into XDG_DATA_HOME (the test's); its Exec line, run
-#            as a menu runs it, plays on the display (an Xvfb of the test's)
-#            with the messages in the folder's play.log; an entry whose game
-#            cannot start tells it with xmessage; --uninstall-desktop leaves
-#            nothing behind
+#            as PNG files into XDG_DATA_HOME (the test's); the entry, started
+#            through GLib as a menu starts it, plays on the display (an Xvfb
+#            of the test's) with the messages in the folder's play.log; an
+#            entry whose game cannot start tells it with xmessage;
+#            --uninstall-desktop leaves nothing behind
+#   desktop  the menu entry's files, with paths that hold spaces, quotes, $,
+#            backticks, backslashes, %, ; and non-ASCII letters in the
+#            checkout, in HOME and in the game folder: the entry validates,
+#            GLib loads it and starts exactly the play command and its
+#            options, the icons are the game's, the list names what was
+#            written; uninstall removes that and nothing else, even when the
+#            list was edited to name a document, vessar.ini and the game
+#            folder, or HOME's backslashes are dropped; an entry of 1.1.0's
+#            is removed without what it names; an install that fails
+#            removes what it wrote
 #
 # Usage: play_test.sh CASE WORK_DIR PLAYCTL_EXE
 set -uo pipefail
@@ -178,6 +188,29 @@ wait_log() {   # pattern, what
         sleep 0.1
     done
     fail "scripts/play did not get to $2 within 3 minutes"
+}
+
+# Starts a menu entry as a desktop's menu does, through GLib, which refuses
+# an entry whose program it does not find. The launcher stays until the
+# command ends, passes SIGTERM on to it and exits with its status; it is
+# play_pid, in a process group of its own with the command.
+menu_start() {   # entry file
+    set -m
+    /usr/bin/python3 -c '
+import os, signal, sys, gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
+if info is None:
+    sys.exit("GLib does not load the menu entry " + sys.argv[1])
+started = []
+info.launch_uris_as_manager([], None, GLib.SpawnFlags.SEARCH_PATH | GLib.SpawnFlags.DO_NOT_REAP_CHILD,
+                            None, None, lambda app, pid, data: started.append(pid), None)
+signal.signal(signal.SIGTERM, lambda signum, frame: os.kill(started[0], signum))
+code = os.waitstatus_to_exitcode(os.waitpid(started[0], 0)[1])
+sys.exit(128 - code if code < 0 else code)' "$1" >"$work/menu-out.log" 2>&1 </dev/null &
+    play_pid=$!
+    set +m
 }
 
 case $case_name in
@@ -436,13 +469,6 @@ menu)
     export XDG_DATA_HOME=$xdg XDG_CACHE_HOME=$work/menu-cache
     # No session bus: notify-send fails and xmessage shows a failure.
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
-    # The quoted arguments of an Exec line (the string value already
-    # unescaped), each with %% as %.
-    exec_args() {
-        local i
-        eval "args=($1)"
-        for i in "${!args[@]}"; do args[$i]=${args[$i]//'%%'/%}; done
-    }
     # The game folder by a name that needs every kind of quoting in an Exec
     # line; a link to the test's folder, so its prefix is the same.
     odd=$work/'menu "dir" $HOME `x` \n 100%'
@@ -463,22 +489,9 @@ menu)
         [ "$diff" = 0 ] || fail "the $size icon differs from the game's in $diff pixels"
     done < <(identify -format '%p %wx%h\n' "$root/res/vessar.ico")
 
-    # The Exec line as a menu takes it: the string value unescaped, then
-    # the quoted arguments, then %% as %.
-    value=$(sed -n 's/^Exec=//p' "$entry")
-    value=$(printf '%s' "$value" | sed 's/\\\\/\x01/g; s/\\s/ /g; s/\x01/\\/g')
-    exec_args "$value"
-    want=("$root/scripts/play" --from-menu --dir "$odd" --timeout 20)
-    [ "${#args[@]}" -eq "${#want[@]}" ] || fail "the entry's arguments are: ${args[*]}"
-    for i in "${!want[@]}"; do
-        [ "${args[$i]}" = "${want[$i]}" ] || fail "the entry's argument $i is \"${args[$i]}\", not \"${want[$i]}\""
-    done
-
+    # The arguments it starts, exactly: the desktop case.
     vs_start_display 150 189 >/dev/null || fail "no display for the test"
-    set -m
-    "${args[@]}" >"$work/menu-out.log" 2>&1 </dev/null &
-    play_pid=$!
-    set +m
+    menu_start "$entry"
     log=$game/play.log
     menuctl() { WINEPREFIX=$prefix "$root/scripts/wine-run" "$playctl" "$@" 2>/dev/null | tr -d '\r'; }
     for _ in $(seq 1 900); do
@@ -513,12 +526,7 @@ menu)
     chattr +i "$locked" || fail "chattr +i does not work on $locked"
     immutable=$locked
     out=$("$root/scripts/play" --install-desktop --dir "$locked" 2>&1) || fail "--install-desktop failed: $out"
-    value=$(sed -n 's/^Exec=//p' "$entry" | sed 's/\\\\/\x01/g; s/\\s/ /g; s/\x01/\\/g')
-    exec_args "$value"
-    set -m
-    "${args[@]}" >"$work/menu-out.log" 2>&1 </dev/null &
-    play_pid=$!
-    set +m
+    menu_start "$entry"
     window=$(DISPLAY=$DISPLAY timeout 30 xdotool search --sync --class Xmessage 2>/dev/null | head -n 1)
     [ -n "$window" ] || fail "no xmessage on $DISPLAY for a game that cannot start"
     shown=$(xdotool getwindowname "$window")
@@ -535,6 +543,164 @@ menu)
     rm -f "$odd"
     rm -rf "$xdg" "$XDG_CACHE_HOME"
     echo "the menu entry and icons were valid, its Exec line played, a failure was shown, uninstall left nothing"
+    ;;
+desktop)
+    base=$work/desktop
+    rm -rf "$base"
+    mkdir -p "$base"
+    # The desktop's data folder is HOME's, as for most players.
+    unset XDG_DATA_HOME
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
+    # The files and folders under a folder, the files with their sizes and
+    # times.
+    snapshot() { find "$1" \( -type d -printf '%p/\n' \) -o -printf '%p %y %s %T@\n' | LC_ALL=C sort; }
+    # The sizes of the game's icon, each with the index of its first picture.
+    icon_sizes() { identify -format '%p %wx%h\n' "$root/res/vessar.ico" | awk '!seen[$2]++'; }
+    # A checkout of the scripts and the icon (all that the menu entry needs)
+    # at an odd path.
+    checkout() {   # folder
+        mkdir -p "$1/res" && cp -a "$root/scripts" "$1/" && cp "$root/res/vessar.ico" "$1/res/" ||
+            fail "cannot copy the scripts to $1"
+    }
+
+    # Every row's text goes into the checkout's path, HOME and the game
+    # folder.
+    row=0
+    while IFS= read -r text; do
+        row=$((row + 1))
+        src="$base/$row/checkout/c $text"
+        homes=$base/$row/homes
+        home="$homes/h $text"
+        game="$home/g $text"
+        data=$home/.local/share
+        theme=$data/icons/hicolor
+        entry=$data/applications/vessarina.desktop
+        list=$data/applications/vessarina.files
+        checkout "$src"
+        # A player's files, and another player's icons at HOME's path with
+        # its backslashes dropped.
+        mkdir -p "$data" "$home/Documents" "$home/Pictures" "$game"
+        echo "a letter" >"$home/Documents/letter.txt"
+        echo "not the game's" >"$home/Pictures/vessarina.png"
+        printf "$seed" >"$game/vessar.ini"
+        other=$(sed 's/\\\(.\)/\1/g' <<<"$home")
+        if [ "$other" != "$home" ]; then
+            while read -r _ size; do
+                mkdir -p "$other/.local/share/icons/hicolor/$size/apps"
+                echo "another player's" >"$other/.local/share/icons/hicolor/$size/apps/vessarina.png"
+            done < <(icon_sizes)
+        fi
+        before=$(snapshot "$homes")
+
+        out=$(HOME=$home "$src/scripts/play" --install-desktop --dir "$game" --timeout 7 --virtual 2>&1) ||
+            fail "--install-desktop with \"$text\" in the paths failed: $out"
+        [ -f "$entry" ] || fail "no $entry"
+        desktop-file-validate "$entry" || fail "desktop-file-validate finds fault with the entry for \"$text\": $(cat "$entry")"
+        # GLib starts exactly the play command with its options: a stand-in
+        # for it records what it was given.
+        mv "$src/scripts/play" "$src/scripts/play.real"
+        printf '#!/bin/sh\nprintf "%%s\\0" "$0" "$@" >"$VESSAR_TEST_ARGV"\n' >"$src/scripts/play"
+        chmod +x "$src/scripts/play"
+        rm -f "$base/argv"
+        VESSAR_TEST_ARGV=$base/argv menu_start "$entry"
+        wait "$play_pid"
+        status=$?
+        play_pid=
+        [ "$status" -eq 0 ] || fail "GLib did not start the entry for \"$text\": $(cat "$work/menu-out.log") $(cat "$entry")"
+        mapfile -d '' got <"$base/argv"
+        want=("$src/scripts/play" --from-menu --dir "$game" --timeout 7 --virtual)
+        [ "$(printf '[%s]' "${got[@]}")" = "$(printf '[%s]' "${want[@]}")" ] ||
+            fail "the entry for \"$text\" starts $(printf '[%s]' "${got[@]}"), not $(printf '[%s]' "${want[@]}")"
+        mv "$src/scripts/play.real" "$src/scripts/play"
+
+        # Each size of the game's icon as a PNG in the theme, and the list
+        # names exactly what was written, the folders ending in /.
+        want=("$data/applications/" "$data/icons/" "$theme/" "$entry")
+        while read -r index size; do
+            png=$theme/$size/apps/vessarina.png
+            [ "$(identify -format '%m %wx%h' png:- <"$png" 2>/dev/null)" = "PNG $size" ] || fail "no $size PNG icon at $png"
+            diff=$(compare -metric AE "$root/res/vessar.ico[$index]" png:- null: <"$png" 2>&1)
+            [ "$diff" = 0 ] || fail "the $size icon differs from the game's in $diff pixels"
+            want+=("$theme/$size/" "$theme/$size/apps/" "$png")
+        done < <(icon_sizes)
+        [ "$(LC_ALL=C sort "$list")" = "$(printf '%s\n' "${want[@]}" | LC_ALL=C sort)" ] ||
+            fail "the list for \"$text\" is:
+$(cat "$list")"
+
+        # The list edited by hand to name the player's files, and places
+        # near the entry's own.
+        {
+            echo "$home/Documents/letter.txt"
+            echo "$game/vessar.ini"
+            echo "$game/"
+            echo "$home/Documents/"
+            echo "$home/Pictures/vessarina.png"
+            echo "$theme/16x16/apps/../../../../../../Documents/letter.txt"
+            echo "$other/.local/share/icons/hicolor/16x16/apps/vessarina.png"
+        } >>"$list"
+        out=$(HOME=$home "$src/scripts/play" --uninstall-desktop 2>&1) ||
+            fail "--uninstall-desktop with \"$text\" in the paths failed: $out"
+        [ "$(snapshot "$homes")" = "$before" ] ||
+            fail "--uninstall-desktop with \"$text\" in the paths left or removed: $(diff <(echo "$before") <(snapshot "$homes"))"
+    done <<'ROWS'
+plain words
+"double" and 'single' quotes
+$HOME, `id` and $(id)
+h\ome, \n, \\ and \
+5% off
+100% %d %f %% %[ %
+semi;colon;
+Пётр 游戏 ё
+all "q" 'q' $x `x` \z 5%% ;Ж
+ROWS
+
+    # An install that stops at an icon that is there already (another
+    # program's) removes what it had written.
+    home=$base/taken
+    data=$home/.local/share
+    last=$(icon_sizes | tail -n 1)
+    last=${last#* }
+    mkdir -p "$data/icons/hicolor/$last/apps"
+    echo "another program's" >"$data/icons/hicolor/$last/apps/vessarina.png"
+    before=$(snapshot "$home")
+    out=$(HOME=$home "$root/scripts/play" --install-desktop --dir "$home/game" 2>&1) &&
+        fail "--install-desktop over another program's icon succeeded: $out"
+    [[ "$out" == *"$data/icons/hicolor/$last/apps/vessarina.png is there already"* ]] ||
+        fail "--install-desktop over another program's icon said: $out"
+    [ "$(snapshot "$home")" = "$before" ] ||
+        fail "a failed --install-desktop left: $(diff <(echo "$before") <(snapshot "$home"))"
+
+    # An entry of 1.1.0's lists its files in the entry; uninstall removes
+    # the entry and the icons, and no other file it names.
+    home=$base/old
+    data=$home/.local/share
+    game=$home/game
+    mkdir -p "$data/applications" "$home/Documents" "$game"
+    echo "a letter" >"$home/Documents/letter.txt"
+    printf "$seed" >"$game/vessar.ini"
+    before=$(snapshot "$home")
+    icons=
+    while read -r _ size; do
+        mkdir -p "$data/icons/hicolor/$size/apps"
+        echo icon >"$data/icons/hicolor/$size/apps/vessarina.png"
+        icons+="$data/icons/hicolor/$size/apps/vessarina.png;"
+    done < <(icon_sizes)
+    {
+        echo "[Desktop Entry]"
+        echo "Type=Application"
+        echo "Name=Вессарина"
+        echo "Exec=\"$root/scripts/play\" \"--from-menu\" \"--dir\" \"$game\""
+        echo "X-Vessarina-Files=$icons$home/Documents/letter.txt;$game/vessar.ini;"
+        echo "X-Vessarina-Folders=$game;$home/Documents;"
+    } >"$data/applications/vessarina.desktop"
+    out=$(HOME=$home "$root/scripts/play" --uninstall-desktop 2>&1) || fail "--uninstall-desktop of an entry of 1.1.0's failed: $out"
+    # What is left of the icon theme's folders is empty.
+    find "$data/icons" -depth -type d -empty -delete
+    [ "$(snapshot "$home")" = "$before" ] ||
+        fail "--uninstall-desktop of an entry of 1.1.0's left or removed: $(diff <(echo "$before") <(snapshot "$home"))"
+
+    rm -rf "$base"
+    echo "the menu entry loaded through GLib and started exactly the play command with every kind of path; uninstall removed only its own files"
     ;;
 rebuild)
     dist=$root/build/win/dist/vessar
@@ -580,6 +746,6 @@ rebuild)
     echo "the rebuilt game was installed over the old one and the player's vessar.ini was kept"
     ;;
 *)
-    echo "usage: play_test.sh close|stuck|twice|savefail|checks|prefix|rebuild|menu WORK_DIR PLAYCTL_EXE" >&2
+    echo "usage: play_test.sh close|stuck|twice|savefail|checks|prefix|rebuild|menu|desktop WORK_DIR PLAYCTL_EXE" >&2
     exit 2 ;;
 esac
