@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts: what they all need.
 #
 #   vs_root                     the source tree (set on sourcing)
@@ -64,6 +65,7 @@ vs_configure_and_build() {   # configure preset, build preset, configure argumen
         cmake --build --preset "$preset" -j "$(nproc 2>/dev/null || echo 2)" -- --no-print-directory)
 }
 
+# shellcheck disable=SC2034  # SUDO is for the caller
 vs_sudo() {
     SUDO=""
     [ "$(id -u)" -eq 0 ] || SUDO="sudo"
@@ -82,6 +84,7 @@ vs_lock() {
     vs_lock_error=
     vs_lock_error=$(mkdir -p "$(dirname "$1")" 2>&1) || return 2
     if ! { exec 9>>"$1"; } 2>/dev/null; then
+        # shellcheck disable=SC2034  # for the caller
         vs_lock_error=$(LC_ALL=C; { : >>"$1"; } 2>&1)
         return 2
     fi

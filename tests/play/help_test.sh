@@ -28,8 +28,9 @@ snapshot() { (cd "$scratch" && find tree home -printf '%p %s %T@\n' | sort); }
 before=$(snapshot)
 
 scripts=(play desktop-entry test build bench release fuzz install-deps wine-prefix wine-run)
-[ "$(ls "$src/scripts" | grep -v '\.sh$' | sort)" = "$(printf '%s\n' "${scripts[@]}" | sort)" ] ||
-    fail "scripts/ holds other commands than this test knows: $(ls "$src/scripts")"
+commands=$(cd "$src/scripts" && printf '%s\n' * | grep -v '\.sh$' | sort)
+[ "$commands" = "$(printf '%s\n' "${scripts[@]}" | sort)" ] ||
+    fail "scripts/ holds other commands than this test knows: $commands"
 
 for s in "${scripts[@]}"; do
     for opt in --help -h; do

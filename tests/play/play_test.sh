@@ -88,7 +88,7 @@ export XDG_DATA_HOME=$work/xdg XDG_CONFIG_HOME=$work/xdg-config
 seed='Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2'
 case $case_name in
     checks | prefix) ;;
-    *) printf "$seed" > "$game/vessar.ini" ;;
+    *) printf '%b' "$seed" > "$game/vessar.ini" ;;
 esac
 
 # Started as a job of its own (a process group, as a shell starts a command
@@ -114,7 +114,7 @@ hint() { sed -n "s/^ *$1: *//p" "$log" | head -n 1; }
 
 ctl() { WINEPREFIX=$prefix "$root/scripts/wine-run" "$playctl" -d Vessarina "$@" 2>/dev/null | tr -d '\r'; }
 
-take_enabled() { local x y e; read -r x y e < <(ctl button 1 5000) && echo "$e"; }
+take_enabled() { local e; read -r _ _ e < <(ctl button 1 5000) && echo "$e"; }
 
 wait_take() {   # 1 or 0, after what
     local now
@@ -149,7 +149,7 @@ expect_all_stopped() {
 
 expect_ini() {   # printf format of the expected bytes, what happened
     local want got
-    want=$(printf "$1" | od -An -c)
+    want=$(printf '%b' "$1" | od -An -c)
     got=$(od -An -c "$game/vessar.ini")
     [ "$got" = "$want" ] || fail "vessar.ini after $2:
 $got
@@ -401,6 +401,7 @@ EOF
     # package look missing and apt-get take its time; the install stops.
     mkdir -p "$scratch/bin"
     printf '#!/bin/sh\nexit 1\n' >"$scratch/bin/dpkg-query"
+    # shellcheck disable=SC2016  # $$ is the stand-in's
     printf '#!/bin/sh\necho $$ >>"%s"\nexec sleep 120\n' "$scratch/apt-get.pids" >"$scratch/bin/apt-get"
     cp "$scratch/bin/apt-get" "$scratch/bin/sudo"
     chmod +x "$scratch/bin/"*
@@ -428,7 +429,7 @@ prefix)
     fresh=$work/fresh
     rm -rf "$fresh" "$fresh-wine"
     mkdir -p "$fresh"
-    printf "$seed" > "$fresh/vessar.ini"
+    printf '%b' "$seed" > "$fresh/vessar.ini"
     game=$fresh prefix=$fresh-wine
     start_play
     wait_log 'creating the Wine prefix' "the Wine prefix"
@@ -471,6 +472,7 @@ menu)
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
     # The game folder by a name that needs every kind of quoting in an Exec
     # line; a link to the test's folder, so its prefix is the same.
+    # shellcheck disable=SC2016  # the $ and ` are the name's
     odd=$work/'menu "dir" $HOME `x` \n 100%'
     rm -f "$odd"
     ln -s "$game" "$odd"
@@ -582,7 +584,8 @@ desktop)
         mkdir -p "$data" "$home/Documents" "$home/Pictures" "$game"
         echo "a letter" >"$home/Documents/letter.txt"
         echo "not the game's" >"$home/Pictures/vessarina.png"
-        printf "$seed" >"$game/vessar.ini"
+        printf '%b' "$seed" >"$game/vessar.ini"
+        # shellcheck disable=SC2001  # a backreference
         other=$(sed 's/\\\(.\)/\1/g' <<<"$home")
         if [ "$other" != "$home" ]; then
             while read -r _ size; do
@@ -599,7 +602,10 @@ desktop)
         # GLib starts exactly the play command with its options: a stand-in
         # for it records what it was given.
         mv "$src/scripts/play" "$src/scripts/play.real"
-        printf '#!/bin/sh\nprintf "%%s\\0" "$0" "$@" >"$VESSAR_TEST_ARGV"\n' >"$src/scripts/play"
+        cat >"$src/scripts/play" <<'STANDIN'
+#!/bin/sh
+printf '%s\0' "$0" "$@" >"$VESSAR_TEST_ARGV"
+STANDIN
         chmod +x "$src/scripts/play"
         rm -f "$base/argv"
         VESSAR_TEST_ARGV=$base/argv menu_start "$entry"
@@ -677,7 +683,7 @@ ROWS
     game=$home/game
     mkdir -p "$data/applications" "$home/Documents" "$game"
     echo "a letter" >"$home/Documents/letter.txt"
-    printf "$seed" >"$game/vessar.ini"
+    printf '%b' "$seed" >"$game/vessar.ini"
     before=$(snapshot "$home")
     icons=
     while read -r _ size; do
