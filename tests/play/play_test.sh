@@ -24,8 +24,12 @@
 #            (--display of an Xvfb of the test's), a folder that cannot be
 #            written (another user's, an immutable one): the real reason on
 #            the first line, an exit code other than "already running", no
-#            build, no folder made; and Ctrl+C while the tools are installed
-#            (stand-ins for dpkg-query and apt-get) stops the install
+#            build, no folder made; what is installed, with stand-ins for
+#            apt-get and the locale tools: for playing nothing that only the
+#            tests need (GoogleTest, Google Benchmark, clang's runtimes, the
+#            test locales), for the test command all; and Ctrl+C while the
+#            tools are installed (stand-ins for dpkg-query and apt-get)
+#            stops the install
 #   prefix   Ctrl+C a few seconds into the Wine prefix of a new folder: the
 #            command stops at once and says so, no game starts, nothing of
 #            its Wine is left; the next run makes the prefix whole and plays
@@ -396,6 +400,44 @@ root|$scratch/immutable|Operation not permitted
 EOF
     chattr -i "$scratch/immutable"
     immutable=
+
+    # What is installed for playing and for testing: stand-ins make every
+    # package that is looked up by name look missing and no locale
+    # generated; they record what would be installed and which locales
+    # made, and the last step fails, so nothing is built. Playing asks for
+    # nothing that only the tests need.
+    bin=$scratch/deps-bin
+    asked=$scratch/deps-asked
+    mkdir -p "$bin"
+    printf '#!/bin/sh\nexit 1\n' >"$bin/dpkg-query"
+    printf '#!/bin/sh\n' >"$bin/locale"
+    for tool in apt-get sed tee locale-gen; do
+        printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$tool" "$asked" >"$bin/$tool"
+    done
+    echo 'cat >/dev/null' >>"$bin/tee"
+    echo 'exit 1' >>"$bin/locale-gen"
+    chmod +x "$bin/"*
+    test_only="googletest libgtest-dev libbenchmark-dev libclang-rt-14-dev python3-gi gir1.2-glib-2.0"
+    for_play="zlib1g-dev imagemagick locales wine32:i386 fonts-wine"
+    while IFS='|' read -r command wanted unwanted locales; do
+        read -r -a words <<<"$command"
+        rm -f "$asked"
+        out=$(PATH="$bin:$PATH" timeout 120 "$root/${words[0]}" "${words[@]:1}" 2>&1 </dev/null)
+        status=$?
+        [ "$status" -eq 1 ] || fail "$command with the stand-ins exited with $status: $out"
+        installed=" $(sed -n 's/^apt-get install .*--no-install-recommends //p' "$asked") "
+        for p in $wanted; do
+            [[ "$installed" == *" $p "* ]] || fail "$command does not install $p: it installs$installed"
+        done
+        for p in $unwanted; do
+            [[ "$installed" != *" $p "* ]] || fail "$command installs $p, which only the tests need:$installed"
+        done
+        made=$(grep '^sed ' "$asked" | grep -o '[a-z][a-z]_[A-Z][A-Z]' | sort -u | xargs)
+        [ "$made" = "$locales" ] || fail "$command generates the locales \"$made\", not \"$locales\""
+    done <<EOF
+scripts/play --virtual --dir $scratch/deps-game|$for_play|$test_only|ru_RU
+scripts/install-deps|$for_play $test_only||el_GR en_US ja_JP ru_RU
+EOF
 
     # Ctrl+C while the tools are installed: stand-ins on PATH make every
     # package look missing and apt-get take its time; the install stops.
