@@ -52,7 +52,8 @@
 #            list was edited to name a document, vessar.ini and the game
 #            folder, or HOME's backslashes are dropped; an entry of 1.1.0's
 #            is removed without what it names; an install that fails
-#            removes what it wrote
+#            removes what it wrote; play.log that is a link is replaced,
+#            not written through
 #
 # Usage: play_test.sh CASE WORK_DIR PLAYCTL_EXE
 set -uo pipefail
@@ -747,8 +748,28 @@ ROWS
     [ "$(snapshot "$home")" = "$before" ] ||
         fail "--uninstall-desktop of an entry of 1.1.0's left or removed: $(diff <(echo "$before") <(snapshot "$home"))"
 
+    # play.log in the game folder as a link, to a file or to nothing: a
+    # start from the menu (here with no display, so it stops at once)
+    # writes its log in place of the link and leaves the link's target
+    # alone.
+    home=$base/linked
+    for target in "$home/.bashrc" "$home/nothing"; do
+        game=$home/game
+        rm -rf "$home"
+        mkdir -p "$game"
+        echo 'export PS1=mine' >"$home/.bashrc"
+        ln -s "$target" "$game/play.log"
+        before=$(snapshot "$home")
+        out=$(env -u DISPLAY HOME="$home" "$root/scripts/play" --from-menu --dir "$game" 2>&1)
+        status=$?
+        [ "$status" -eq 2 ] || fail "a start from the menu with no display exited with $status: $out"
+        [ "$(snapshot "$home" | grep -v '/game')" = "$(grep -v '/game' <<<"$before")" ] ||
+            fail "play.log as a link to $target: the start from the menu wrote through it: $(diff <(echo "$before") <(snapshot "$home"))"
+        [ -f "$game/play.log" ] && [ ! -L "$game/play.log" ] || fail "play.log as a link to $target is still a link"
+        grep -q '^play: there is no display' "$game/play.log" || fail "the log in place of the link says: $(cat "$game/play.log")"
+    done
     rm -rf "$base"
-    echo "the menu entry loaded through GLib and started exactly the play command with every kind of path; uninstall removed only its own files"
+    echo "the menu entry loaded through GLib and started exactly the play command with every kind of path; uninstall removed only its own files; play.log as a link was replaced"
     ;;
 rebuild)
     dist=$root/build/win/dist/vessar
