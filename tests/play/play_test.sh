@@ -27,16 +27,19 @@
 #            build, no folder made; what is installed, with stand-ins for
 #            apt-get and the locale tools: for playing nothing that only the
 #            tests need (GoogleTest, Google Benchmark, clang's runtimes, the
-#            test locales), for the test command all; and Ctrl+C while the
-#            tools are installed (stand-ins for dpkg-query and apt-get)
-#            stops the install
+#            test locales), for the test command all; a player who is not
+#            root is asked for sudo's password before the install, and only
+#            when something is missing; and Ctrl+C while the tools are
+#            installed (stand-ins for dpkg-query and apt-get) stops the
+#            install
 #   prefix   Ctrl+C a few seconds into the Wine prefix of a new folder: the
 #            command stops at once and says so, no game starts, nothing of
 #            its Wine is left; the next run makes the prefix whole and plays
-#   rebuild  Ctrl+C during the build stops it and what it started; then,
-#            the build's portable folder removed: play rebuilds it, updates
-#            the game's files in the folder, and the player's vessar.ini is
-#            kept and read (SIGTERM then closes the game cleanly)
+#   rebuild  Ctrl+C during the build (in a process group of its own) stops
+#            it and what it started; then, the build's portable folder
+#            removed: play rebuilds it, updates the game's files in the
+#            folder, and the player's vessar.ini is kept and read (SIGTERM
+#            then closes the game cleanly)
 #   menu     --install-desktop writes a valid menu entry and the game's icon
 #            as PNG files into XDG_DATA_HOME (the test's); the entry, started
 #            through GLib as a menu starts it, plays on the display (an Xvfb
@@ -440,6 +443,46 @@ scripts/play --virtual --dir $scratch/deps-game|$for_play|$test_only|ru_RU
 scripts/install-deps|$for_play $test_only||el_GR en_US ja_JP ru_RU
 EOF
 
+    # A player who is not root: when something is missing, sudo asks for
+    # its password first, in the command's own process group (where a
+    # terminal can be read), and the install's sudo comes after, in the
+    # install's process group; when nothing is missing, sudo is not asked.
+    player=$scratch/player
+    mkdir -p "$player/game"
+    chown -R nobody:nogroup "$player"
+    sudo_bin=$scratch/sudo-bin
+    mkdir -p "$sudo_bin"
+    asked=$player/sudo-asked
+    cat >"$sudo_bin/sudo" <<STANDIN
+#!/bin/sh
+echo "\$(ps -o pgid= -p \$\$ | tr -d ' ') \$*" >>"$asked"
+[ "\$1" = -v ]
+STANDIN
+    chmod +x "$sudo_bin/sudo"
+    for missing in yes no; do
+        rm -f "$asked" "$sudo_bin/dpkg-query"
+        [ "$missing" = no ] || cp "$bin/dpkg-query" "$sudo_bin/"
+        log=$scratch/sudo-$missing.log
+        set -m
+        as_nobody env HOME="$player" PATH="$sudo_bin:$PATH" "$root/scripts/play" --virtual --dir "$player/game" >"$log" 2>&1 </dev/null &
+        play_pid=$!
+        set +m
+        group=$play_pid
+        wait_play_end 120
+        [ "$play_status" -eq 1 ] || fail "play as nobody ($missing missing) exited with $play_status"
+        if [ "$missing" = no ]; then
+            [ ! -e "$asked" ] || fail "play as nobody asked sudo with nothing missing: $(cat "$asked")"
+            grep -q '^== building' "$log" || fail "play as nobody with nothing missing did not go on to the build"
+            continue
+        fi
+        grep -qx 'play: installing the tools failed' "$log" || fail "play as nobody did not stop at the install"
+        [ -f "$asked" ] || fail "play as nobody with packages missing did not call sudo"
+        mapfile -t calls <"$asked"
+        [ "${#calls[@]}" -eq 2 ] && [ "${calls[0]}" = "$group -v" ] && [[ "${calls[1]}" == *" apt-get update -qq" ]] ||
+            fail "play as nobody (process group $group) called sudo as: $(printf '[%s] ' "${calls[@]}")"
+        [ "${calls[1]%% *}" != "$group" ] || fail "the install's sudo ran in the command's process group"
+    done
+
     # Ctrl+C while the tools are installed: stand-ins on PATH make every
     # package look missing and apt-get take its time; the install stops.
     mkdir -p "$scratch/bin"
@@ -778,13 +821,19 @@ rebuild)
     touch "$root/ui/shell.cpp"
     start_play
     wait_log '== building' "the build"
-    # The command's process group holds the build's processes.
+    # The build's processes descend from the command, in a process group
+    # of their own: Ctrl+C in the terminal (here sent to the command's
+    # process group) reaches only the command, which stops the build.
+    descendants() { local p; for p in $(ps -o pid= --ppid "$1"); do echo "$p"; descendants "$p"; done; }
+    builders=
     for _ in $(seq 1 300); do
-        pgrep -g "$play_pid" cc1plus >/dev/null && break
+        builders=$(descendants "$play_pid" | paste -s -d, -)
+        [ -n "$builders" ] && ps -o comm= -p "$builders" | grep -qx cc1plus && break
         sleep 0.1
     done
-    pgrep -g "$play_pid" cc1plus >/dev/null || fail "no compiler ran in the build of scripts/play"
-    builders=$(pgrep -d, -g "$play_pid")
+    [ -n "$builders" ] && ps -o comm= -p "$builders" | grep -qx cc1plus || fail "no compiler ran in the build of scripts/play"
+    in_group=$(pgrep -d, -g "$play_pid" cc1plus)
+    [ -z "$in_group" ] || fail "the build's compilers ($in_group) are in the command's process group"
     kill -INT -- "-$play_pid"
     wait_play_end 20
     [ "$play_status" -eq 130 ] || fail "scripts/play exited with $play_status after Ctrl+C during the build"
