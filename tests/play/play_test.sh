@@ -91,11 +91,11 @@ mkdir -p "$game" "$work/xdg" "$work/xdg-config"
 export XDG_DATA_HOME=$work/xdg XDG_CONFIG_HOME=$work/xdg-config
 
 # The settings of an earlier session: names, back 3, 4 games, 2 won, 2 lost.
-# The checks and the prefix cases run beside the others and leave the
+# The checks, prefix and desktop cases run beside the others and leave the
 # shared folder alone.
 seed='Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2'
 case $case_name in
-    checks | prefix) ;;
+    checks | prefix | desktop) ;;
     *) printf '%b' "$seed" > "$game/vessar.ini" ;;
 esac
 
@@ -201,7 +201,9 @@ wait_log() {   # pattern, what
 # Starts a menu entry as a desktop's menu does, through GLib, which refuses
 # an entry whose program it does not find. The launcher stays until the
 # command ends, passes SIGTERM on to it and exits with its status; it is
-# play_pid, in a process group of its own with the command.
+# play_pid, in a process group of its own with the command. What the
+# launcher and the command write outside the command's own log goes into
+# WORK_DIR/CASE-out.log.
 menu_start() {   # entry file
     set -m
     /usr/bin/python3 -c '
@@ -216,7 +218,7 @@ info.launch_uris_as_manager([], None, GLib.SpawnFlags.SEARCH_PATH | GLib.SpawnFl
                             None, None, lambda app, pid, data: started.append(pid), None)
 signal.signal(signal.SIGTERM, lambda signum, frame: os.kill(started[0], signum))
 code = os.waitstatus_to_exitcode(os.waitpid(started[0], 0)[1])
-sys.exit(128 - code if code < 0 else code)' "$1" >"$work/menu-out.log" 2>&1 </dev/null &
+sys.exit(128 - code if code < 0 else code)' "$1" >"$work/$case_name-out.log" 2>&1 </dev/null &
     play_pid=$!
     set +m
 }
@@ -698,7 +700,7 @@ STANDIN
         wait "$play_pid"
         status=$?
         play_pid=
-        [ "$status" -eq 0 ] || fail "GLib did not start the entry for \"$text\": $(cat "$work/menu-out.log") $(cat "$entry")"
+        [ "$status" -eq 0 ] || fail "GLib did not start the entry for \"$text\": $(cat "$work/desktop-out.log") $(cat "$entry")"
         mapfile -d '' got <"$base/argv"
         want=("$src/scripts/play" --from-menu --dir "$game" --timeout 7 --virtual)
         [ "$(printf '[%s]' "${got[@]}")" = "$(printf '[%s]' "${want[@]}")" ] ||
