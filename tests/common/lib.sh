@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the tests' shell scripts: what several of them need.
 #
 #   fail MESSAGE...        prints "FAIL: MESSAGE" and exits 1; a script with
@@ -28,10 +29,12 @@ fail() {
     exit 1
 }
 
+# shellcheck disable=SC2154  # probe_exe is the test's
 probe() { "$vs_root/scripts/wine-run" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
 
 # Without a window manager the keyboard follows the pointer: it rests on an
 # empty spot of the table before the key.
+# shellcheck disable=SC2154  # ox and oy are the test's
 key() {
     xdotool mousemove $((ox + 620)) $((oy + 5))
     xdotool key "$1"
@@ -41,6 +44,7 @@ winpath() { (vs_wine_env && winepath -w "$1" 2>/dev/null); }
 
 start_game() {
     (cd "$1" && exec "$vs_root/scripts/wine-run" vessar.exe >/dev/null 2>&1) &
+    # shellcheck disable=SC2034  # for the caller
     game_pid=$!
 }
 

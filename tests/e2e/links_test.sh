@@ -58,7 +58,7 @@ expect_after() {   # how the game saved
 }
 
 wait_started() {
-    read -r ox oy cw ch < <(probe window 60000) || true
+    read -r ox oy _ ch < <(probe window 60000) || true
     [ -n "${ch:-}" ] || fail "the main window did not appear"
     probe nobox || fail "a box is up at start-up"
 }

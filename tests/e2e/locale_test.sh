@@ -19,7 +19,6 @@
 # Usage: locale_test.sh LOCALE CODE_PAGE FOLDER DIST_DIR PROBE_EXE SHOT_DIR PREFIX
 set -uo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../common/lib.sh"
-root=$vs_root
 locale=$1 code_page=$2 folder=$3 dist=$4 probe_exe=$5 shots=$6 own_prefix=$7
 mkdir -p "$shots"
 game_pid=
@@ -53,7 +52,7 @@ mkdir -p "$work" || fail "cannot make the folder"
 cp "$dist/vessar.exe" "$dist/player.dll" "$dist/vessar.hlp" "$work/"
 start_game "$work"
 
-read -r ox oy cw ch < <(probe window 60000) || true
+read -r ox oy _ ch < <(probe window 60000) || true
 if [ -z "${ch:-}" ]; then
     text=$(probe box 0 | from1251)
     fail "the main window did not appear${text:+; a box says: $text}"
@@ -109,10 +108,11 @@ names=(Гурвон Мелитак Тарвиль "$typed")
 # ---- the table: names in Cyrillic, the portraits from the skin ----
 key F2
 wait_buttons "1 1 0"
+# shellcheck disable=SC2054  # each a rectangle x,y,w,h
 skin=(110,120,80,105 275,120,80,105 440,120,80,105)
 shot_win=$(winpath "$base/shot.ppm")
 exe_win=$(winpath "$dist/vessar.exe")
-for attempt in $(seq 1 20); do
+for _ in $(seq 1 20); do
     last_shot=$shots/table.png
     import -display "$DISPLAY" -window root "$last_shot" 2>/dev/null || fail "import failed"
     convert "$last_shot" -depth 8 "ppm:$base/shot.ppm" || fail "convert failed"

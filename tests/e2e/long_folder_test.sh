@@ -43,7 +43,7 @@ win_work=$(winpath "$work")
 cp "$dist/vessar.exe" "$dist/player.dll" "$dist/vessar.hlp" "$work/"
 start_game "$work"
 
-read -r ox oy cw ch < <(probe window 60000) || true
+read -r ox oy _ ch < <(probe window 60000) || true
 if [ -z "${ch:-}" ]; then
     text=$(probe box 0 | iconv -f CP1251 -t UTF-8)
     fail "the main window did not appear${text:+; a box says: $text}"
@@ -54,7 +54,7 @@ probe nobox || fail "a box is up at start-up: $(probe box 0 | iconv -f CP1251 -t
 key F2
 for _ in $(seq 1 100); do [ "$(probe buttons)" = "1 1 0" ] && break; sleep 0.1; done
 [ "$(probe buttons)" = "1 1 0" ] || fail "F2 did not deal a game (buttons: $(probe buttons))"
-skin=(110,120,80,105 275,120,80,105 440,120,80,105)
+skin=("110,120,80,105" "275,120,80,105" "440,120,80,105")
 shot_win=$(winpath "$base/shot.ppm")
 exe_win=$(winpath "$dist/vessar.exe")
 for _ in $(seq 1 20); do

@@ -112,6 +112,7 @@ focus_shot() {   # name
 # Rectangles of the client area (x,y,w,h) that stay table green in every
 # state of a dealt game: the margins, the gaps between the hands and the
 # pictures, and the strip between the pictures and the buttons.
+# shellcheck disable=SC2054  # each a rectangle x,y,w,h
 between=(0,0,634,15 0,100,30,336 102,100,8,230 520,100,10,230 602,100,32,310
          102,116,426,4 102,226,83,14 425,226,103,14 0,350,235,86)
 
@@ -128,7 +129,7 @@ read_table() {
     seat_n=() seat_cards=()
     while read -r kind a b c d e; do
         case $kind in
-        seat)  seat_n[$a]=$b; seat_cards[$a]="$c${d:+ $d}${e:+ $e}" ;;
+        seat)  seat_n[a]=$b; seat_cards[a]="$c${d:+ $d}${e:+ $e}" ;;
         green) [ "$e" -eq 0 ] || green_bad+=("$a,$b,$c,$d:$e") ;;
         esac
     done < <(probe table "$shot_file" "$game_exe" "$@")
@@ -193,12 +194,12 @@ hand_total() {   # n, cards...
 
 # Rectangles right of or below each hand of n cards (for the human, above
 # the line of its total), green when no card
-# beyond the n-th lies there.
+# beyond the n-th lies there: into the array beyond_rects.
 beyond() {   # n1 n2 n3 n4
-    echo "30,$((100 + 30 * ($1 - 1) + 96)),71,$((410 - 100 - 30 * ($1 - 1) - 96))"
-    echo "$((235 + 30 * ($2 - 1) + 71)),20,$((515 - 235 - 30 * ($2 - 1) - 71)),96"
-    echo "530,$((100 + 30 * ($3 - 1) + 96)),71,$((410 - 100 - 30 * ($3 - 1) - 96))"
-    echo "$((235 + 30 * ($4 - 1) + 71)),330,$((430 - 235 - 30 * ($4 - 1) - 71)),85"
+    beyond_rects=("30,$((100 + 30 * ($1 - 1) + 96)),71,$((410 - 100 - 30 * ($1 - 1) - 96))"
+                  "$((235 + 30 * ($2 - 1) + 71)),20,$((515 - 235 - 30 * ($2 - 1) - 71)),96"
+                  "530,$((100 + 30 * ($3 - 1) + 96)),71,$((410 - 100 - 30 * ($3 - 1) - 96))"
+                  "$((235 + 30 * ($4 - 1) + 71)),330,$((430 - 235 - 30 * ($4 - 1) - 71)),85")
 }
 
 # ---- before the first game: only the green table and the buttons ----
@@ -242,7 +243,8 @@ fi
 # ---- F2: two backs per computer seat, two faces for the human ----
 key F2
 wait_buttons "1 1 0" "after F2"
-settled_table 2 "${between[@]}" $(beyond 2 2 2 2)
+beyond 2 2 2 2
+settled_table 2 "${between[@]}" "${beyond_rects[@]}"
 expect_green "after the deal"
 for s in 1 2 3; do expect_backs $s 2; done
 dealt=${seat_cards[4]}
@@ -258,7 +260,8 @@ if [ "$input" = keys ]; then
     sleep 0.5
     wait_buttons "1 1 0" "after Esc, the arrows and letters"
     wait_focus 1 "after Esc, the arrows and letters"
-    read_table "${between[@]}" $(beyond 2 2 2 2)
+    beyond 2 2 2 2
+    read_table "${between[@]}" "${beyond_rects[@]}"
     [ "${seat_cards[4]}" = "$dealt" ] || fail "Esc, the arrows or letters changed the hand: ${seat_cards[4]}"
 fi
 
@@ -266,7 +269,8 @@ fi
 for ((i = 1; i <= takes; i++)); do
     before=${seat_cards[4]}
     if [ "$input" = keys ]; then key space; else click_button 185 240; fi
-    settled_table $((2 + i)) "${between[@]}" $(beyond 2 2 2 $((2 + i)))
+    beyond 2 2 2 $((2 + i))
+    settled_table $((2 + i)) "${between[@]}" "${beyond_rects[@]}"
     expect_green "after Take $i"
     wait_buttons "1 1 0" "after Take $i"
     [[ "${seat_cards[4]}" == "$before "* ]] || fail "Take changed the cards: $before -> ${seat_cards[4]}"
@@ -292,7 +296,8 @@ if [ "$input" = keys ]; then
 fi
 settled_table $held "${between[@]}"
 counts=("" "${seat_n[1]}" "${seat_n[2]}" "${seat_n[3]}")
-read_table "${between[@]}" $(beyond "${counts[1]}" "${counts[2]}" "${counts[3]}" $held)
+beyond "${counts[1]}" "${counts[2]}" "${counts[3]}" $held
+read_table "${between[@]}" "${beyond_rects[@]}"
 expect_green "after Pass"
 for s in 1 2 3; do
     [ "${counts[$s]}" -ge 2 ] && [ "${counts[$s]}" -le 5 ] || fail "seat $s holds ${counts[$s]} cards after Pass"
@@ -313,7 +318,7 @@ mapfile -t rows < <(awk -F'\t' 'NF == 4 && $1 == "" && $4 == "" { print $2 "|" $
 declare -a box_total
 for s in 1 2 3 4; do
     [ "${rows[$((s - 1))]%%|*}" = "${names[$s]}" ] || fail "seat $s is \"${rows[$((s - 1))]%%|*}\" in the result box"
-    box_total[$s]=${rows[$((s - 1))]##*|}
+    box_total[s]=${rows[$((s - 1))]##*|}
 done
 wait_buttons "0 0 0" "while the result box is up"
 
@@ -331,7 +336,8 @@ fi
 for _ in $(seq 1 100); do probe nobox && break; sleep 0.1; done
 probe nobox || fail "the result box is still up after No"
 [ "$input" = keys ] && wait_focus 0 "after the result box, no button enabled"
-settled_table $held "${between[@]}" $(beyond "${counts[1]}" "${counts[2]}" "${counts[3]}" $held)
+beyond "${counts[1]}" "${counts[2]}" "${counts[3]}" $held
+settled_table $held "${between[@]}" "${beyond_rects[@]}"
 expect_green "after Open"
 wait_buttons "0 0 0" "after the result box"
 [ "${seat_cards[4]}" = "$human" ] || fail "Open changed the human's cards"
@@ -342,12 +348,13 @@ cp "$last_shot" "$shots/table.png"
 for s in 1 2 3 4; do
     n=${seat_n[$s]}
     [ "$s" -eq 4 ] || [ "$n" = "${counts[$s]}" ] || fail "seat $s shows $n faces, it had ${counts[$s]} backs"
-    total=$(hand_total "$n" ${seat_cards[$s]}) || exit 1
+    read -r -a cards <<<"${seat_cards[$s]}"
+    total=$(hand_total "$n" "${cards[@]}") || exit 1
     [ "$total" = "${box_total[$s]}" ] ||
         fail "seat $s shows ${seat_cards[$s]} (total $total), the result box says ${box_total[$s]}"
     if [ "$s" -ne 4 ]; then
         [ "$n" -eq 5 ] || [ "$total" -ge 16 ] || fail "seat $s stopped at $total with $n cards"
-        [ "$n" -eq 2 ] || [ "$(hand_total $((n - 1)) ${seat_cards[$s]})" -le 15 ] ||
+        [ "$n" -eq 2 ] || [ "$(hand_total $((n - 1)) "${cards[@]}")" -le 15 ] ||
             fail "seat $s drew past a total of 16 or more"
     fi
     echo "seat $s: ${seat_cards[$s]} = $total"

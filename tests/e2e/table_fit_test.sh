@@ -34,8 +34,8 @@ if [ ! -f "$own_prefix/.complete" ]; then
         copy) cp -a "$WINEPREFIX" "$own_prefix" || fail "cannot copy the prefix $WINEPREFIX" ;;
         plain)
             echo "== making $own_prefix with wineboot (once)"
-            (export WINEPREFIX=$own_prefix && vs_wine_env && wineboot -i >/dev/null 2>&1 &&
-                wineserver -w) || fail "wineboot could not make the prefix"
+            (vs_wine_env && WINEPREFIX=$own_prefix wineboot -i >/dev/null 2>&1 &&
+                WINEPREFIX=$own_prefix wineserver -w) || fail "wineboot could not make the prefix"
             ;;
         *) fail "unknown kind of prefix \"$kind\"" ;;
     esac

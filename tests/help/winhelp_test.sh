@@ -25,7 +25,7 @@ viewer=""     # its process
 # The page starts below the menu and the button bar; the Contents button is
 # the first of the bar, so a point near the bar's left end is on it.
 page_top=45
-contents_button="10 30"
+contents_button=(10 30)
 
 # A process has ended once it is gone or a zombie: the viewer's parent is
 # init, which may reap it a second or more later.
@@ -173,7 +173,7 @@ for i in "${!targets[@]}"; do
     capture_settled "$shots/jump-$id.png" "$shots/contents.png" ||
         fail "the link to $id does nothing"
     check_no_error_box
-    click $contents_button
+    click "${contents_button[@]}"
     capture_until "$shots/back.png" "$shots/contents.png" ||
         fail "the Contents button after the link to $id does not show the contents (see $shots/back.png)"
     check_no_error_box

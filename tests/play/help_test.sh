@@ -27,9 +27,10 @@ unset DISPLAY
 snapshot() { (cd "$scratch" && find tree home -printf '%p %s %T@\n' | sort); }
 before=$(snapshot)
 
-scripts=(play test build bench release fuzz install-deps wine-prefix wine-run)
-[ "$(ls "$src/scripts" | grep -v '\.sh$' | sort)" = "$(printf '%s\n' "${scripts[@]}" | sort)" ] ||
-    fail "scripts/ holds other commands than this test knows: $(ls "$src/scripts")"
+scripts=(play desktop-entry test build bench release fuzz install-deps wine-prefix wine-run)
+commands=$(cd "$src/scripts" && printf '%s\n' * | grep -v '\.sh$' | sort)
+[ "$commands" = "$(printf '%s\n' "${scripts[@]}" | sort)" ] ||
+    fail "scripts/ holds other commands than this test knows: $commands"
 
 for s in "${scripts[@]}"; do
     for opt in --help -h; do

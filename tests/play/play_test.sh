@@ -40,28 +40,46 @@
 #            ending in a dot or a space): the real reason on the first
 #            line, an exit code other than "already running", no build, no
 #            folder made, no game; folders of 249 and 258 characters go on
-#            to the install; Ctrl+C while the tools are installed (stand-ins
-#            for dpkg-query and apt-get) stops the install
+#            to the install; what is installed, with stand-ins for apt-get
+#            and the locale tools: for playing nothing that only the tests
+#            need (GoogleTest, Google Benchmark, clang's runtimes, the test
+#            locales), for the test command all; a player who is not root
+#            is asked for sudo's password before the install, and only when
+#            something is missing; and Ctrl+C while the tools are installed
+#            (stand-ins for dpkg-query and apt-get) stops the install
 #   prefix   Ctrl+C a few seconds into the Wine prefix of a new folder: the
 #            command stops at once and says so, no game starts, nothing of
 #            its Wine is left; the next run, from the menu, tells the player
 #            that the first start prepares Wine, makes the prefix whole
 #            (without copies of Wine's fonts) and plays
-#   rebuild  Ctrl+C during the build stops it and what it started; then,
-#            the build's portable folder removed: play rebuilds it, updates
-#            the game's files in the folder, and the player's vessar.ini is
-#            kept and read (SIGTERM then closes the game cleanly, exit 143)
+#   rebuild  Ctrl+C during the build (in a process group of its own) stops
+#            it and what it started; then, the build's portable folder
+#            removed: play rebuilds it, updates the game's files in the
+#            folder, and the player's vessar.ini is kept and read (SIGTERM
+#            then closes the game cleanly, exit 143)
 #   menu     --install-desktop writes a valid menu entry and the game's icon
-#            as PNG files into XDG_DATA_HOME (the test's); its Exec line, run
-#            as a menu runs it, plays on the display (an Xvfb of the test's)
-#            with the messages in the folder's play.log; a second start from
-#            the menu meanwhile is refused with a notice in readable UTF-8
-#            and leaves that log alone; an entry whose game cannot start
-#            tells it with xmessage; --uninstall-desktop leaves nothing behind
+#            as PNG files into XDG_DATA_HOME (the test's); the entry, started
+#            through GLib as a menu starts it, plays on the display (an Xvfb
+#            of the test's) with the messages in the folder's play.log; a
+#            second start from the menu meanwhile is refused with a notice
+#            in readable UTF-8 and leaves that log alone; an entry whose
+#            game cannot start tells it with xmessage; --uninstall-desktop
+#            leaves nothing behind
 #   fonts    the player's prefix, made under ja_JP, then played under ja_JP,
 #            ru_RU, en_US and el_GR, and again under ja_JP with the copies of
 #            Wine's fonts that earlier versions put there: the menu and the
 #            statistics box show letters, no filled boxes, by their pixels
+#   desktop  the menu entry's files, with paths that hold spaces, quotes, $,
+#            backticks, backslashes, %, ; and non-ASCII letters in the
+#            checkout, in HOME and in the game folder: the entry validates,
+#            GLib loads it and starts exactly the play command and its
+#            options, the icons are the game's, the list names what was
+#            written; uninstall removes that and nothing else, even when the
+#            list was edited to name a document, vessar.ini and the game
+#            folder, or HOME's backslashes are dropped; an entry of 1.1.0's
+#            is removed without what it names; an install that fails
+#            removes what it wrote; play.log that is a link is replaced,
+#            not written through
 #
 # Usage: play_test.sh CASE WORK_DIR PLAYCTL_EXE
 set -uo pipefail
@@ -97,15 +115,15 @@ mkdir -p "$game" "$work/xdg" "$work/xdg-config"
 export XDG_DATA_HOME=$work/xdg XDG_CONFIG_HOME=$work/xdg-config
 
 # The settings of an earlier session: names, back 3, 4 games, 2 won, 2 lost.
-# The checks, prefix and fonts cases run beside the others and leave the
-# shared folder alone. The folder was $work/game before its path held a
-# space: that one and its prefix go.
+# The checks, prefix, fonts and desktop cases run beside the others and
+# leave the shared folder alone. The folder was $work/game before its path
+# held a space: that one and its prefix go.
 seed='Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2'
 case $case_name in
-    checks | prefix | fonts) ;;
+    checks | prefix | fonts | desktop) ;;
     *)
         rm -rf "$work/game" "$work/game-wine"
-        printf "$seed" > "$game/vessar.ini" ;;
+        printf '%b' "$seed" > "$game/vessar.ini" ;;
 esac
 
 # Started as a job of its own (a process group, as a shell starts a command
@@ -131,7 +149,7 @@ hint() { sed -n "s/^ *$1: *//p" "$log" | head -n 1; }
 
 ctl() { WINEPREFIX=$prefix "$root/scripts/wine-run" "$playctl" -d Vessarina "$@" 2>/dev/null | tr -d '\r'; }
 
-take_enabled() { local x y e; read -r x y e < <(ctl button 1 5000) && echo "$e"; }
+take_enabled() { local e; read -r _ _ e < <(ctl button 1 5000) && echo "$e"; }
 
 wait_take() {   # 1 or 0, after what
     local now
@@ -176,7 +194,7 @@ expect_all_stopped() {
 
 expect_ini() {   # printf format of the expected bytes, what happened
     local want got
-    want=$(printf "$1" | od -An -c)
+    want=$(printf '%b' "$1" | od -An -c)
     got=$(od -An -c "$game/vessar.ini")
     [ "$got" = "$want" ] || fail "vessar.ini after $2:
 $got
@@ -238,7 +256,7 @@ expect_notice() {   # window, letters of the second word, what
     # across, or in one column only); the words of the first row of text,
     # split where three columns or more have none.
     widths=$(convert "$shot" -crop +24+0 +repage -colorspace gray -depth 8 -compress none pgm:- |
-        tr -s ' \n' '\n\n' | awk '
+        tr -s ' ' '\n' | awk '
         NR == 2 { w = $1; next } NR == 3 { h = $1; next } NR == 4 { next }
         NR > 4 { i = NR - 5; x = i % w; y = int(i / w); if ($1 < 100) { ink[y, x] = 1; n[y]++ } }
         END {
@@ -261,6 +279,31 @@ expect_notice() {   # window, letters of the second word, what
     # Nine letters against N2, within a quarter.
     [ $((w1 * n2 * 4)) -ge $((w2 * 9 * 3)) ] && [ $((w1 * n2 * 4)) -le $((w2 * 9 * 5)) ] ||
         fail "the notice $what does not show \"Вессарина\" as its first word: words $widths pixels wide, expected 9 letters against $n2 ($shot)"
+}
+
+# Starts a menu entry as a desktop's menu does, through GLib, which refuses
+# an entry whose program it does not find. The launcher stays until the
+# command ends, passes SIGTERM on to it and exits with its status; it is
+# play_pid, in a process group of its own with the command. What the
+# launcher and the command write outside the command's own log goes into
+# WORK_DIR/CASE-out.log.
+menu_start() {   # entry file
+    set -m
+    /usr/bin/python3 -c '
+import os, signal, sys, gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
+if info is None:
+    sys.exit("GLib does not load the menu entry " + sys.argv[1])
+started = []
+info.launch_uris_as_manager([], None, GLib.SpawnFlags.SEARCH_PATH | GLib.SpawnFlags.DO_NOT_REAP_CHILD,
+                            None, None, lambda app, pid, data: started.append(pid), None)
+signal.signal(signal.SIGTERM, lambda signum, frame: os.kill(started[0], signum))
+code = os.waitstatus_to_exitcode(os.waitpid(started[0], 0)[1])
+sys.exit(128 - code if code < 0 else code)' "$1" >"$work/$case_name-out.log" 2>&1 </dev/null &
+    play_pid=$!
+    set +m
 }
 
 case $case_name in
@@ -332,7 +375,7 @@ close)
 help)
     # How the game is closed | a second Ctrl+C, seconds after the game saved | exit code
     while IFS='|' read -r how second want; do
-        printf "$seed" > "$game/vessar.ini"
+        printf '%b' "$seed" > "$game/vessar.ini"
         start_play
         wait_hints
         key=$(hint 'a key')
@@ -446,7 +489,7 @@ twice)
 savefail)
     # How the game is closed | what is made unchangeable | why the command says the save failed
     while IFS='|' read -r how what why; do
-        printf "$seed" > "$game/vessar.ini"
+        printf '%b' "$seed" > "$game/vessar.ini"
         start_play --timeout 300
         wait_hints
         # Unchangeable for every user, root as well: the game's save fails.
@@ -514,7 +557,8 @@ fullfs)
         fail "the command did not say that the disk is full"
     [ ! -e "$game/vessar.ini" ] || fail "a vessar.ini was made on the full disk: $(od -c "$game/vessar.ini")"
     [ "$(last_line)" = "settings not written; none in $game yet" ] || fail "the last line is \"$(last_line)\""
-    [ -z "$(ls -A "$game" | grep -v -x -e filler -e vessar.exe -e player.dll -e vessar.hlp -e vessar.htm -e readme.txt)" ] ||
+    ! find "$game" -mindepth 1 -maxdepth 1 -printf '%f\n' |
+        grep -q -v -x -e filler -e vessar.exe -e player.dll -e vessar.hlp -e vessar.htm -e readme.txt ||
         fail "the command left files on the full disk: $(ls -A "$game")"
     expect_all_stopped
     umount "$game"
@@ -578,7 +622,7 @@ EOF
         printf '%s' "$d"
     }
     mkdir -p "$scratch/v"
-    printf "$seed" >"$scratch/v/vessar.ini"
+    printf '%b' "$seed" >"$scratch/v/vessar.ini"
     sibling=$(ls -l --time-style=full-iso "$scratch/v")
     while IFS='|' read -r folder why; do
         out=$(timeout 60 "$root/scripts/play" --virtual --dir "$folder" 2>&1)
@@ -599,11 +643,90 @@ $scratch/v /game|the name "v " ends in a space
 EOF
     [ "$(ls -l --time-style=full-iso "$scratch/v")" = "$sibling" ] || fail "play in v. or \"v \" changed the folder v"
 
+    # What is installed for playing and for testing: stand-ins make every
+    # package that is looked up by name look missing and no locale
+    # generated; they record what would be installed and which locales
+    # made, and the last step fails, so nothing is built. Playing asks for
+    # nothing that only the tests need.
+    bin=$scratch/deps-bin
+    asked=$scratch/deps-asked
+    mkdir -p "$bin"
+    printf '#!/bin/sh\nexit 1\n' >"$bin/dpkg-query"
+    printf '#!/bin/sh\n' >"$bin/locale"
+    for tool in apt-get sed tee locale-gen; do
+        printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$tool" "$asked" >"$bin/$tool"
+    done
+    echo 'cat >/dev/null' >>"$bin/tee"
+    echo 'exit 1' >>"$bin/locale-gen"
+    chmod +x "$bin/"*
+    test_only="googletest libgtest-dev libbenchmark-dev libclang-rt-14-dev python3-gi gir1.2-glib-2.0"
+    for_play="zlib1g-dev imagemagick locales wine32:i386 fonts-wine"
+    while IFS='|' read -r command wanted unwanted locales; do
+        read -r -a words <<<"$command"
+        rm -f "$asked"
+        out=$(PATH="$bin:$PATH" timeout 120 "$root/${words[0]}" "${words[@]:1}" 2>&1 </dev/null)
+        status=$?
+        [ "$status" -eq 1 ] || fail "$command with the stand-ins exited with $status: $out"
+        installed=" $(sed -n 's/^apt-get install .*--no-install-recommends //p' "$asked") "
+        for p in $wanted; do
+            [[ "$installed" == *" $p "* ]] || fail "$command does not install $p: it installs$installed"
+        done
+        for p in $unwanted; do
+            [[ "$installed" != *" $p "* ]] || fail "$command installs $p, which only the tests need:$installed"
+        done
+        made=$(grep '^sed ' "$asked" | grep -o '[a-z][a-z]_[A-Z][A-Z]' | sort -u | xargs)
+        [ "$made" = "$locales" ] || fail "$command generates the locales \"$made\", not \"$locales\""
+    done <<EOF
+scripts/play --virtual --dir $scratch/deps-game|$for_play|$test_only|ru_RU
+scripts/install-deps|$for_play $test_only||el_GR en_US ja_JP ru_RU
+EOF
+
+    # A player who is not root: when something is missing, sudo asks for
+    # its password first, in the command's own process group (where a
+    # terminal can be read), and the install's sudo comes after, in the
+    # install's process group; when nothing is missing, sudo is not asked.
+    player=$scratch/player
+    mkdir -p "$player/game"
+    chown -R nobody:nogroup "$player"
+    sudo_bin=$scratch/sudo-bin
+    mkdir -p "$sudo_bin"
+    asked=$player/sudo-asked
+    cat >"$sudo_bin/sudo" <<STANDIN
+#!/bin/sh
+echo "\$(ps -o pgid= -p \$\$ | tr -d ' ') \$*" >>"$asked"
+[ "\$1" = -v ]
+STANDIN
+    chmod +x "$sudo_bin/sudo"
+    for missing in yes no; do
+        rm -f "$asked" "$sudo_bin/dpkg-query"
+        [ "$missing" = no ] || cp "$bin/dpkg-query" "$sudo_bin/"
+        log=$scratch/sudo-$missing.log
+        set -m
+        as_nobody env HOME="$player" PATH="$sudo_bin:$PATH" "$root/scripts/play" --virtual --dir "$player/game" >"$log" 2>&1 </dev/null &
+        play_pid=$!
+        set +m
+        group=$play_pid
+        wait_play_end 120
+        [ "$play_status" -eq 1 ] || fail "play as nobody ($missing missing) exited with $play_status"
+        if [ "$missing" = no ]; then
+            [ ! -e "$asked" ] || fail "play as nobody asked sudo with nothing missing: $(cat "$asked")"
+            grep -q '^== building' "$log" || fail "play as nobody with nothing missing did not go on to the build"
+            continue
+        fi
+        grep -qx 'play: installing the tools failed' "$log" || fail "play as nobody did not stop at the install"
+        [ -f "$asked" ] || fail "play as nobody with packages missing did not call sudo"
+        mapfile -t calls <"$asked"
+        [ "${#calls[@]}" -eq 2 ] && [ "${calls[0]}" = "$group -v" ] && [[ "${calls[1]}" == *" apt-get update -qq" ]] ||
+            fail "play as nobody (process group $group) called sudo as: $(printf '[%s] ' "${calls[@]}")"
+        [ "${calls[1]%% *}" != "$group" ] || fail "the install's sudo ran in the command's process group"
+    done
+
     # Ctrl+C while the tools are installed: stand-ins on PATH make every
     # package look missing and apt-get take its time; the install stops.
     # Folders of 249 and 258 characters get that far: Windows can use them.
     mkdir -p "$scratch/bin"
     printf '#!/bin/sh\nexit 1\n' >"$scratch/bin/dpkg-query"
+    # shellcheck disable=SC2016  # $$ is the stand-in's
     printf '#!/bin/sh\necho $$ >>"%s"\nexec sleep 120\n' "$scratch/apt-get.pids" >"$scratch/bin/apt-get"
     cp "$scratch/bin/apt-get" "$scratch/bin/sudo"
     chmod +x "$scratch/bin/"*
@@ -639,7 +762,7 @@ prefix)
     fresh=$work/fresh
     rm -rf "$fresh" "$fresh-wine"
     mkdir -p "$fresh"
-    printf "$seed" > "$fresh/vessar.ini"
+    printf '%b' "$seed" > "$fresh/vessar.ini"
     game=$fresh prefix=$fresh-wine
     start_play
     wait_log 'creating the Wine prefix' "the Wine prefix"
@@ -676,7 +799,7 @@ prefix)
     xdotool search --class Xmessage >/dev/null 2>&1 && fail "the notice of the first start is still up once the game runs"
     [ -f "$prefix/.vessar-prefix-made" ] || fail "the remade prefix is not marked whole"
     [ -z "$(ls -A "$prefix/drive_c/windows/Fonts" 2>/dev/null)" ] ||
-        fail "the player's prefix has fonts copied into it: $(ls "$prefix/drive_c/windows/Fonts" | head -n 5)"
+        fail "the player's prefix has fonts copied into it: $(find "$prefix/drive_c/windows/Fonts" -mindepth 1 -printf '%f ' | head -c 200)"
     kill -TERM "$play_pid"
     wait_play_end 60
     [ "$play_status" -eq 143 ] || fail "scripts/play exited with $play_status after SIGTERM, not 143"
@@ -692,15 +815,9 @@ menu)
     export XDG_DATA_HOME=$xdg XDG_CACHE_HOME=$work/menu-cache
     # No session bus: notify-send fails and xmessage shows a failure.
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
-    # The quoted arguments of an Exec line (the string value already
-    # unescaped), each with %% as %.
-    exec_args() {
-        local i
-        eval "args=($1)"
-        for i in "${!args[@]}"; do args[$i]=${args[$i]//'%%'/%}; done
-    }
     # The game folder by a name that needs every kind of quoting in an Exec
     # line; a link to the test's folder, so its prefix is the same.
+    # shellcheck disable=SC2016  # the $ and ` are the name's
     odd=$work/'menu "dir" $HOME `x` \n 100%'
     rm -f "$odd"
     ln -s "$game" "$odd"
@@ -719,22 +836,9 @@ menu)
         [ "$diff" = 0 ] || fail "the $size icon differs from the game's in $diff pixels"
     done < <(identify -format '%p %wx%h\n' "$root/res/vessar.ico")
 
-    # The Exec line as a menu takes it: the string value unescaped, then
-    # the quoted arguments, then %% as %.
-    value=$(sed -n 's/^Exec=//p' "$entry")
-    value=$(printf '%s' "$value" | sed 's/\\\\/\x01/g; s/\\s/ /g; s/\x01/\\/g')
-    exec_args "$value"
-    want=("$root/scripts/play" --from-menu --dir "$odd" --timeout 20)
-    [ "${#args[@]}" -eq "${#want[@]}" ] || fail "the entry's arguments are: ${args[*]}"
-    for i in "${!want[@]}"; do
-        [ "${args[$i]}" = "${want[$i]}" ] || fail "the entry's argument $i is \"${args[$i]}\", not \"${want[$i]}\""
-    done
-
+    # The arguments it starts, exactly: the desktop case.
     vs_start_display 150 189 >/dev/null || fail "no display for the test"
-    set -m
-    "${args[@]}" >"$work/menu-out.log" 2>&1 </dev/null &
-    play_pid=$!
-    set +m
+    menu_start "$entry"
     log=$game/play.log
     menuctl() { WINEPREFIX=$prefix "$root/scripts/wine-run" "$playctl" "$@" 2>/dev/null | tr -d '\r'; }
     for _ in $(seq 1 900); do
@@ -749,8 +853,9 @@ menu)
     # A second start from the menu meanwhile: refused with a notice that
     # reads right, and the running game's log left as it is.
     first_log=$(od -An -c "$log")
-    "${args[@]}" >"$work/menu-out.log" 2>&1 </dev/null &
-    second_pid=$!
+    first_pid=$play_pid
+    menu_start "$entry"
+    second_pid=$play_pid play_pid=$first_pid
     window=$(timeout 60 xdotool search --sync --class Xmessage 2>/dev/null | head -n 1)
     [ -n "$window" ] || fail "no notice on $DISPLAY for a second start from the menu"
     expect_notice "$window" 3 "of a refused second start"
@@ -791,12 +896,7 @@ $(od -An -c "$log" | head -n 20)"
     chattr +i "$locked" || fail "chattr +i does not work on $locked"
     immutable=$locked
     out=$("$root/scripts/play" --install-desktop --dir "$locked" 2>&1) || fail "--install-desktop failed: $out"
-    value=$(sed -n 's/^Exec=//p' "$entry" | sed 's/\\\\/\x01/g; s/\\s/ /g; s/\x01/\\/g')
-    exec_args "$value"
-    set -m
-    "${args[@]}" >"$work/menu-out.log" 2>&1 </dev/null &
-    play_pid=$!
-    set +m
+    menu_start "$entry"
     window=$(DISPLAY=$DISPLAY timeout 30 xdotool search --sync --class Xmessage 2>/dev/null | head -n 1)
     [ -n "$window" ] || fail "no xmessage on $DISPLAY for a game that cannot start"
     shown=$(xdotool getwindowname "$window")
@@ -814,6 +914,188 @@ $(od -An -c "$log" | head -n 20)"
     rm -rf "$xdg" "$XDG_CACHE_HOME"
     echo "the menu entry and icons were valid, its Exec line played, a failure was shown, uninstall left nothing"
     ;;
+desktop)
+    base=$work/desktop
+    rm -rf "$base"
+    mkdir -p "$base"
+    # The desktop's data folder is HOME's, as for most players.
+    unset XDG_DATA_HOME
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
+    # The files and folders under a folder, the files with their sizes and
+    # times.
+    snapshot() { find "$1" \( -type d -printf '%p/\n' \) -o -printf '%p %y %s %T@\n' | LC_ALL=C sort; }
+    # The sizes of the game's icon, each with the index of its first picture.
+    icon_sizes() { identify -format '%p %wx%h\n' "$root/res/vessar.ico" | awk '!seen[$2]++'; }
+    # A checkout of the scripts and the icon (all that the menu entry needs)
+    # at an odd path.
+    checkout() {   # folder
+        mkdir -p "$1/res" && cp -a "$root/scripts" "$1/" && cp "$root/res/vessar.ico" "$1/res/" ||
+            fail "cannot copy the scripts to $1"
+    }
+
+    # Every row's text goes into the checkout's path, HOME and the game
+    # folder.
+    row=0
+    while IFS= read -r text; do
+        row=$((row + 1))
+        src="$base/$row/checkout/c $text"
+        homes=$base/$row/homes
+        home="$homes/h $text"
+        game="$home/g $text"
+        data=$home/.local/share
+        theme=$data/icons/hicolor
+        entry=$data/applications/vessarina.desktop
+        list=$data/applications/vessarina.files
+        checkout "$src"
+        # A player's files, and another player's icons at HOME's path with
+        # its backslashes dropped.
+        mkdir -p "$data" "$home/Documents" "$home/Pictures" "$game"
+        echo "a letter" >"$home/Documents/letter.txt"
+        echo "not the game's" >"$home/Pictures/vessarina.png"
+        printf '%b' "$seed" >"$game/vessar.ini"
+        # shellcheck disable=SC2001  # a backreference
+        other=$(sed 's/\\\(.\)/\1/g' <<<"$home")
+        if [ "$other" != "$home" ]; then
+            while read -r _ size; do
+                mkdir -p "$other/.local/share/icons/hicolor/$size/apps"
+                echo "another player's" >"$other/.local/share/icons/hicolor/$size/apps/vessarina.png"
+            done < <(icon_sizes)
+        fi
+        before=$(snapshot "$homes")
+
+        out=$(HOME=$home "$src/scripts/play" --install-desktop --dir "$game" --timeout 7 --virtual 2>&1) ||
+            fail "--install-desktop with \"$text\" in the paths failed: $out"
+        [ -f "$entry" ] || fail "no $entry"
+        desktop-file-validate "$entry" || fail "desktop-file-validate finds fault with the entry for \"$text\": $(cat "$entry")"
+        # GLib starts exactly the play command with its options: a stand-in
+        # for it records what it was given.
+        mv "$src/scripts/play" "$src/scripts/play.real"
+        cat >"$src/scripts/play" <<'STANDIN'
+#!/bin/sh
+printf '%s\0' "$0" "$@" >"$VESSAR_TEST_ARGV"
+STANDIN
+        chmod +x "$src/scripts/play"
+        rm -f "$base/argv"
+        VESSAR_TEST_ARGV=$base/argv menu_start "$entry"
+        wait "$play_pid"
+        status=$?
+        play_pid=
+        [ "$status" -eq 0 ] || fail "GLib did not start the entry for \"$text\": $(cat "$work/desktop-out.log") $(cat "$entry")"
+        mapfile -d '' got <"$base/argv"
+        want=("$src/scripts/play" --from-menu --dir "$game" --timeout 7 --virtual)
+        [ "$(printf '[%s]' "${got[@]}")" = "$(printf '[%s]' "${want[@]}")" ] ||
+            fail "the entry for \"$text\" starts $(printf '[%s]' "${got[@]}"), not $(printf '[%s]' "${want[@]}")"
+        mv "$src/scripts/play.real" "$src/scripts/play"
+
+        # Each size of the game's icon as a PNG in the theme, and the list
+        # names exactly what was written, the folders ending in /.
+        want=("$data/applications/" "$data/icons/" "$theme/" "$entry")
+        while read -r index size; do
+            png=$theme/$size/apps/vessarina.png
+            [ "$(identify -format '%m %wx%h' png:- <"$png" 2>/dev/null)" = "PNG $size" ] || fail "no $size PNG icon at $png"
+            diff=$(compare -metric AE "$root/res/vessar.ico[$index]" png:- null: <"$png" 2>&1)
+            [ "$diff" = 0 ] || fail "the $size icon differs from the game's in $diff pixels"
+            want+=("$theme/$size/" "$theme/$size/apps/" "$png")
+        done < <(icon_sizes)
+        [ "$(LC_ALL=C sort "$list")" = "$(printf '%s\n' "${want[@]}" | LC_ALL=C sort)" ] ||
+            fail "the list for \"$text\" is:
+$(cat "$list")"
+
+        # The list edited by hand to name the player's files, and places
+        # near the entry's own.
+        {
+            echo "$home/Documents/letter.txt"
+            echo "$game/vessar.ini"
+            echo "$game/"
+            echo "$home/Documents/"
+            echo "$home/Pictures/vessarina.png"
+            echo "$theme/16x16/apps/../../../../../../Documents/letter.txt"
+            echo "$other/.local/share/icons/hicolor/16x16/apps/vessarina.png"
+        } >>"$list"
+        out=$(HOME=$home "$src/scripts/play" --uninstall-desktop 2>&1) ||
+            fail "--uninstall-desktop with \"$text\" in the paths failed: $out"
+        [ "$(snapshot "$homes")" = "$before" ] ||
+            fail "--uninstall-desktop with \"$text\" in the paths left or removed: $(diff <(echo "$before") <(snapshot "$homes"))"
+    done <<'ROWS'
+plain words
+"double" and 'single' quotes
+$HOME, `id` and $(id)
+h\ome, \n, \\ and \
+5% off
+100% %d %f %% %[ %
+semi;colon;
+Пётр 游戏 ё
+all "q" 'q' $x `x` \z 5%% ;Ж
+ROWS
+
+    # An install that stops at an icon that is there already (another
+    # program's) removes what it had written.
+    home=$base/taken
+    data=$home/.local/share
+    last=$(icon_sizes | tail -n 1)
+    last=${last#* }
+    mkdir -p "$data/icons/hicolor/$last/apps"
+    echo "another program's" >"$data/icons/hicolor/$last/apps/vessarina.png"
+    before=$(snapshot "$home")
+    out=$(HOME=$home "$root/scripts/play" --install-desktop --dir "$home/game" 2>&1) &&
+        fail "--install-desktop over another program's icon succeeded: $out"
+    [[ "$out" == *"$data/icons/hicolor/$last/apps/vessarina.png is there already"* ]] ||
+        fail "--install-desktop over another program's icon said: $out"
+    [ "$(snapshot "$home")" = "$before" ] ||
+        fail "a failed --install-desktop left: $(diff <(echo "$before") <(snapshot "$home"))"
+
+    # An entry of 1.1.0's lists its files in the entry; uninstall removes
+    # the entry and the icons, and no other file it names.
+    home=$base/old
+    data=$home/.local/share
+    game=$home/game
+    mkdir -p "$data/applications" "$home/Documents" "$game"
+    echo "a letter" >"$home/Documents/letter.txt"
+    printf '%b' "$seed" >"$game/vessar.ini"
+    before=$(snapshot "$home")
+    icons=
+    while read -r _ size; do
+        mkdir -p "$data/icons/hicolor/$size/apps"
+        echo icon >"$data/icons/hicolor/$size/apps/vessarina.png"
+        icons+="$data/icons/hicolor/$size/apps/vessarina.png;"
+    done < <(icon_sizes)
+    {
+        echo "[Desktop Entry]"
+        echo "Type=Application"
+        echo "Name=Вессарина"
+        echo "Exec=\"$root/scripts/play\" \"--from-menu\" \"--dir\" \"$game\""
+        echo "X-Vessarina-Files=$icons$home/Documents/letter.txt;$game/vessar.ini;"
+        echo "X-Vessarina-Folders=$game;$home/Documents;"
+    } >"$data/applications/vessarina.desktop"
+    out=$(HOME=$home "$root/scripts/play" --uninstall-desktop 2>&1) || fail "--uninstall-desktop of an entry of 1.1.0's failed: $out"
+    # What is left of the icon theme's folders is empty.
+    find "$data/icons" -depth -type d -empty -delete
+    [ "$(snapshot "$home")" = "$before" ] ||
+        fail "--uninstall-desktop of an entry of 1.1.0's left or removed: $(diff <(echo "$before") <(snapshot "$home"))"
+
+    # play.log in the game folder as a link, to a file or to nothing: a
+    # start from the menu (here with no display, so it stops at once)
+    # writes its log in place of the link and leaves the link's target
+    # alone.
+    home=$base/linked
+    for target in "$home/.bashrc" "$home/nothing"; do
+        game=$home/game
+        rm -rf "$home"
+        mkdir -p "$game"
+        echo 'export PS1=mine' >"$home/.bashrc"
+        ln -s "$target" "$game/play.log"
+        before=$(snapshot "$home")
+        out=$(env -u DISPLAY HOME="$home" "$root/scripts/play" --from-menu --dir "$game" 2>&1)
+        status=$?
+        [ "$status" -eq 2 ] || fail "a start from the menu with no display exited with $status: $out"
+        [ "$(snapshot "$home" | grep -v '/game')" = "$(grep -v '/game' <<<"$before")" ] ||
+            fail "play.log as a link to $target: the start from the menu wrote through it: $(diff <(echo "$before") <(snapshot "$home"))"
+        [ -f "$game/play.log" ] && [ ! -L "$game/play.log" ] || fail "play.log as a link to $target is still a link"
+        grep -q '^play: there is no display' "$game/play.log" || fail "the log in place of the link says: $(cat "$game/play.log")"
+    done
+    rm -rf "$base"
+    echo "the menu entry loaded through GLib and started exactly the play command with every kind of path; uninstall removed only its own files; play.log as a link was replaced"
+    ;;
 rebuild)
     dist=$root/build/win/dist/vessar
     printf 'an older build' > "$game/vessar.exe"
@@ -821,13 +1103,19 @@ rebuild)
     touch "$root/ui/shell.cpp"
     start_play
     wait_log '== building' "the build"
-    # The command's process group holds the build's processes.
+    # The build's processes descend from the command, in a process group
+    # of their own: Ctrl+C in the terminal (here sent to the command's
+    # process group) reaches only the command, which stops the build.
+    descendants() { local p; for p in $(ps -o pid= --ppid "$1"); do echo "$p"; descendants "$p"; done; }
+    builders=
     for _ in $(seq 1 300); do
-        pgrep -g "$play_pid" cc1plus >/dev/null && break
+        builders=$(descendants "$play_pid" | paste -s -d, -)
+        [ -n "$builders" ] && ps -o comm= -p "$builders" | grep -qx cc1plus && break
         sleep 0.1
     done
-    pgrep -g "$play_pid" cc1plus >/dev/null || fail "no compiler ran in the build of scripts/play"
-    builders=$(pgrep -d, -g "$play_pid")
+    [ -n "$builders" ] && ps -o comm= -p "$builders" | grep -qx cc1plus || fail "no compiler ran in the build of scripts/play"
+    in_group=$(pgrep -d, -g "$play_pid" cc1plus)
+    [ -z "$in_group" ] || fail "the build's compilers ($in_group) are in the command's process group"
     kill -INT -- "-$play_pid"
     wait_play_end 20
     [ "$play_status" -eq 130 ] || fail "scripts/play exited with $play_status after Ctrl+C during the build"
@@ -880,8 +1168,8 @@ fonts)
     # The locale | what the prefix holds first ("copies": Wine's fonts,
     # copied in as earlier versions of the command did)
     while IFS='|' read -r locale before; do
-        want=$(tr '[:upper:]' '[:lower:]' <<<"${locale/UTF-8/utf8}")
-        locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$want" ||
+        locale_name=$(tr '[:upper:]' '[:lower:]' <<<"${locale/UTF-8/utf8}")
+        locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$locale_name" ||
             fail "the locale $locale is not generated on this machine (scripts/install-deps makes it)"
         if [ "$before" = copies ]; then
             cp /usr/share/wine/fonts/* "$fonts/" || fail "cannot copy Wine's fonts into $fonts"
@@ -927,6 +1215,6 @@ EOF
     echo "the player's prefix showed the menu and a box in letters under ja_JP, ru_RU, en_US and el_GR"
     ;;
 *)
-    echo "usage: play_test.sh close|help|stuck|twice|savefail|fullfs|checks|prefix|rebuild|menu|fonts WORK_DIR PLAYCTL_EXE" >&2
+    echo "usage: play_test.sh close|help|stuck|twice|savefail|fullfs|checks|prefix|rebuild|menu|fonts|desktop WORK_DIR PLAYCTL_EXE" >&2
     exit 2 ;;
 esac

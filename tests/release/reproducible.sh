@@ -39,7 +39,7 @@ b=$(release second-build-elsewhere) || exit 1
 
 zip_name=$(basename "$this_zip")
 sums() {   # build folder of a copy, or "this"
-    local dist zip debug
+    local dist zip
     if [ "$1" = this ]; then
         dist=$this_dist zip=$this_zip
     else

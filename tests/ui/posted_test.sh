@@ -64,7 +64,7 @@ wait_game_end() {   # what ends it
 
 check_file() {   # expected bytes (printf format), what the file should show
     local want got
-    want=$(printf "$1" | od -An -c)
+    want=$(printf '%b' "$1" | od -An -c)
     got=$(od -An -c "$work/vessar.ini")
     [ "$got" = "$want" ] || fail "vessar.ini at the end:
 $got

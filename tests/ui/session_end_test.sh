@@ -27,7 +27,7 @@ cp "$dist/vessar.exe" "$dist/player.dll" "$work/"
 printf 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2' > "$work/vessar.ini"
 start_game "$work"
 
-read -r ox oy cw ch < <(probe window 60000) || true
+read -r ox oy _ ch < <(probe window 60000) || true
 [ -n "${ch:-}" ] || fail "the main window did not appear"
 probe nobox || fail "a box is up at start-up"
 key F2
