@@ -616,7 +616,9 @@ EOF
     letters() { local s= i; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"; }
     long_dir() {   # N LETTER: a folder whose Windows path is N characters
         local d=$scratch/long-$1-$2 left
-        while left=$(($1 - $(winlen "$d") - 1)); [ "$left" -gt 100 ]; do d+=/$(letters "$2" 100); done
+        # Names of 100, then one of 50 where the last would be empty.
+        while left=$(($1 - $(winlen "$d") - 1)); [ "$left" -gt 150 ]; do d+=/$(letters "$2" 100); done
+        [ "$left" -le 100 ] || { d+=/$(letters "$2" 50); left=$((left - 51)); }
         d+=/$(letters "$2" "$left")
         [ "$(winlen "$d")" -eq "$1" ] || fail "the test's long folder is $(winlen "$d") characters, not $1"
         printf '%s' "$d"
@@ -1074,9 +1076,17 @@ ROWS
         fail "--uninstall-desktop of an entry of 1.1.0's left or removed: $(diff <(echo "$before") <(snapshot "$home"))"
 
     # play.log in the game folder as a link, to a file or to nothing: a
-    # start from the menu (here with no display, so it stops at once)
-    # writes its log in place of the link and leaves the link's target
-    # alone.
+    # start from the menu that takes the folder and then stops (stand-ins
+    # make every package look missing and apt-get fail, and notify-send
+    # take the notice) writes its log in place of the link and leaves the
+    # link's target alone.
+    vs_start_display 150 189 >/dev/null || fail "no display for the test"
+    bin=$base/menu-bin
+    mkdir -p "$bin"
+    printf '#!/bin/sh\nexit 1\n' >"$bin/dpkg-query"
+    printf '#!/bin/sh\nexit 1\n' >"$bin/apt-get"
+    printf '#!/bin/sh\nexit 0\n' >"$bin/notify-send"
+    chmod +x "$bin/"*
     home=$base/linked
     for target in "$home/.bashrc" "$home/nothing"; do
         game=$home/game
@@ -1085,13 +1095,15 @@ ROWS
         echo 'export PS1=mine' >"$home/.bashrc"
         ln -s "$target" "$game/play.log"
         before=$(snapshot "$home")
-        out=$(env -u DISPLAY HOME="$home" "$root/scripts/play" --from-menu --dir "$game" 2>&1)
+        out=$(HOME="$home" XDG_CACHE_HOME="$home/.cache" PATH="$bin:$PATH" \
+            "$root/scripts/play" --from-menu --dir "$game" 2>&1 </dev/null)
         status=$?
-        [ "$status" -eq 2 ] || fail "a start from the menu with no display exited with $status: $out"
-        [ "$(snapshot "$home" | grep -v '/game')" = "$(grep -v '/game' <<<"$before")" ] ||
+        [ "$status" -eq 1 ] || fail "a start from the menu whose install fails exited with $status: $out"
+        [ "$(snapshot "$home" | grep -v -e '/game' -e '/\.cache')" = "$(grep -v '/game' <<<"$before")" ] ||
             fail "play.log as a link to $target: the start from the menu wrote through it: $(diff <(echo "$before") <(snapshot "$home"))"
         [ -f "$game/play.log" ] && [ ! -L "$game/play.log" ] || fail "play.log as a link to $target is still a link"
-        grep -q '^play: there is no display' "$game/play.log" || fail "the log in place of the link says: $(cat "$game/play.log")"
+        grep -q '^play: installing the tools failed' "$game/play.log" ||
+            fail "the log in place of the link says: $(cat "$game/play.log")"
     done
     rm -rf "$base"
     echo "the menu entry loaded through GLib and started exactly the play command with every kind of path; uninstall removed only its own files; play.log as a link was replaced"
