@@ -5,12 +5,18 @@
 // vessar.ini there.
 //
 //   ui_bench [VESSAR_EXE [REPEATS]]
+//   ui_bench --starts ROUNDS VESSAR_EXE OTHER_EXE...
 //
 // With VESSAR_EXE (a Windows path) the start-up of that program is timed
 // too: CreateProcessA until its window is visible and shows the table green.
+// With --starts only start-ups are timed, of two or more builds of the game
+// in turn, ROUNDS times each, so that a machine whose speed drifts slows
+// them alike: each one's times, and its time over the first one's in the
+// same round.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include "engine/game.h"
 #include "storage/settings.h"
 #include "ui/vessar.h"
@@ -191,6 +197,41 @@ static void TimeStarts(const char *exe, int n)
     Report("start-up to the first painted table", got);
 }
 
+#define MAX_EXES 8
+
+// The start-ups of several programs in turn, one round after another; the
+// first of each round is another program each time.
+static int TimeStartsInTurn(char **exes, int nExes, int nRounds)
+{
+    static double ms[MAX_EXES][MAX_RUNS];
+    char cmdLine[MAX_PATH + 2];
+    for (int round = 0; round < nRounds; round++) {
+        for (int k = 0; k < nExes; k++) {
+            int i = (round + k) % nExes;
+            snprintf(cmdLine, sizeof(cmdLine), "\"%s\"", exes[i]);
+            ms[i][round] = TimeOneStart(cmdLine);
+            if (ms[i][round] < 0) {
+                printf("start-up: %s did not show its table\n", exes[i]);
+                return 1;
+            }
+        }
+    }
+    for (int i = 0; i < nExes; i++) {
+        char what[64];
+        memcpy(samples, ms[i], nRounds * sizeof(samples[0]));
+        snprintf(what, sizeof(what), "start-up, program %d", i + 1);
+        Report(what, nRounds);
+        if (i == 0)
+            continue;
+        for (int round = 0; round < nRounds; round++)
+            samples[round] = ms[i][round] / ms[0][round];
+        qsort(samples, nRounds, sizeof(samples[0]), CompareDouble);
+        printf("  over program 1, round by round: median %.3f   min %.3f   max %.3f\n",
+               samples[nRounds / 2], samples[0], samples[nRounds - 1]);
+    }
+    return 0;
+}
+
 // In-process: from before CreateMainWindow until it returns, its first
 // paint (UpdateWindow) included; then the window is destroyed again.
 static void TimeCreate(HINSTANCE hInstance, int n)
@@ -208,6 +249,17 @@ static void TimeCreate(HINSTANCE hInstance, int n)
 int main(int argc, char **argv)
 {
     QueryPerformanceFrequency(&freq);
+    if (argc > 1 && strcmp(argv[1], "--starts") == 0) {
+        int nRounds = argc > 2 ? atoi(argv[2]) : 0;
+        if (nRounds < 1 || nRounds > MAX_RUNS || argc < 5 || argc - 3 > MAX_EXES) {
+            printf("usage: ui_bench --starts ROUNDS VESSAR_EXE OTHER_EXE... (at most %d)\n",
+                   MAX_EXES);
+            return 2;
+        }
+        for (int i = 3; i < argc; i++)
+            printf("program %d: %s\n", i - 2, argv[i]);
+        return TimeStartsInTurn(argv + 3, argc - 3, nRounds);
+    }
     int n = argc > 2 ? atoi(argv[2]) : 1000;
     if (n < 10 || n > MAX_RUNS)
         n = 1000;
