@@ -303,7 +303,8 @@ static int CmdWait(int waitMs)
     }
     printf("started\n");
     fflush(stdout);
-    while (WaitForSingleObject(hProcess, 200) == WAIT_TIMEOUT)
+    // Often enough to see a box that the player answers at once.
+    while (WaitForSingleObject(hProcess, 50) == WAIT_TIMEOUT)
         EnumWindows(WatchBox, (LPARAM)&watch);
     return ReportEnd(hProcess);
 }
