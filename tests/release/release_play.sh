@@ -40,7 +40,7 @@ done
 echo "unpacked into $game"
 
 # ---- one game, as the end-to-end run plays it ----
-"$root/tests/e2e/play_test.sh" "$game" "$probe_exe" "$shots" || fail "the unpacked game did not play"
+"$root/tests/e2e/one_game_test.sh" "$game" "$probe_exe" "$shots" || fail "the unpacked game did not play"
 
 # ---- F1 and F10 in the unpacked folder ----
 [ ! -e "$game/vessar.ini" ] || fail "vessar.ini is in the unpacked folder before the game ran there"

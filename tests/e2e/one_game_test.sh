@@ -7,7 +7,7 @@
 # the end on vessar.ini, byte for byte.
 # Needs DISPLAY (an X server with no window manager) and a Wine prefix;
 # scripts/test provides both.
-# Usage: play_test.sh DIST_DIR PROBE_EXE SHOT_DIR
+# Usage: one_game_test.sh DIST_DIR PROBE_EXE SHOT_DIR
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/tests/common/lib.sh"
