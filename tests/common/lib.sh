@@ -9,6 +9,16 @@
 #   winpath FILE           FILE as the Windows programs see it
 #   start_game DIR         starts DIR/vessar.exe under Wine with DIR as its
 #                          current folder; game_pid is its process
+#   start_seeded_game DIST DIR [SETTINGS]
+#                          copies the game from the folder DIST (vessar.exe,
+#                          player.dll, and vessar.hlp where DIST has it) into
+#                          DIR, made if need be (DIST may be DIR itself: then
+#                          nothing is copied), with SETTINGS (a printf
+#                          format) as its vessar.ini if given; starts it there
+#                          (start_game) and waits for its window: ox, oy, cw
+#                          and ch are then its client area on the screen.
+#                          Fails if no window comes (saying what a box that
+#                          came instead says) or a box is up at start-up
 #
 # Sourcing it also sources scripts/lib.sh and puts the test into its Wine
 # slot (vs_wine_slot): WINEPREFIX and DISPLAY are the slot's from then on.
@@ -36,4 +46,23 @@ winpath() { (vs_wine_env && winepath -w "$1" 2>/dev/null); }
 start_game() {
     (cd "$1" && exec "$vs_root/scripts/wine-run" vessar.exe >/dev/null 2>&1) &
     game_pid=$!
+}
+
+start_seeded_game() {
+    local dist=$1 dir=$2 text
+    mkdir -p "$dir" || fail "cannot make the game folder $dir"
+    if ! [ "$dist" -ef "$dir" ]; then
+        cp "$dist/vessar.exe" "$dist/player.dll" "$dir/" || fail "cannot copy the game from $dist"
+        [ ! -f "$dist/vessar.hlp" ] || cp "$dist/vessar.hlp" "$dir/" || fail "cannot copy the help from $dist"
+    fi
+    [ $# -lt 3 ] || printf "$3" >"$dir/vessar.ini" || fail "cannot write $dir/vessar.ini"
+    start_game "$dir"
+    ox= oy= cw= ch=
+    read -r ox oy cw ch < <(probe window 60000) || true
+    if [ -z "$ch" ]; then
+        # A box during start-up (no skin, say) holds the window back.
+        text=$(probe box 0 | iconv -f CP1251 -t UTF-8)
+        fail "the main window did not appear${text:+; a box says: $text}"
+    fi
+    probe nobox || fail "a box is up at start-up: $(probe box 0 | iconv -f CP1251 -t UTF-8)"
 }

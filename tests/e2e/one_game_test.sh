@@ -33,19 +33,9 @@ done
 
 # ---- the game in a fresh folder ----
 work=$(mktemp -d /tmp/vessar-e2e.XXXXXX)
-cp "$dist/vessar.exe" "$dist/player.dll" "$work/"
-[ -f "$dist/vessar.hlp" ] && cp "$dist/vessar.hlp" "$work/"
-start_game "$work"
-
-read -r ox oy cw ch < <(probe window 60000) || true
-if [ -z "${ch:-}" ]; then
-    # A box during start-up (no skin, say) holds the window back.
-    text=$(probe box 0 | iconv -f CP1251 -t UTF-8)
-    fail "the main window \"Вессарина\" did not appear${text:+; a box says: $text}"
-fi
+start_seeded_game "$dist" "$work"
 echo "client area at ($ox, $oy), $cw x $ch"
 [ "$cw" -ge 602 ] && [ "$ch" -ge 427 ] || fail "the client area $cw x $ch is too small for the table"
-probe nobox || fail "a message box is up at start-up: $(probe box 0 | iconv -f CP1251 -t UTF-8)"
 # The probe finds the game by its program and reads screenshots from $work.
 game_exe=$(winpath "$work/vessar.exe")
 shot_file=$(winpath "$work/shot.ppm")

@@ -44,10 +44,8 @@ echo "unpacked into $game"
 
 # ---- F1 and F10 in the unpacked folder ----
 [ ! -e "$game/vessar.ini" ] || fail "vessar.ini is in the unpacked folder before the game ran there"
-start_game "$game"
+start_seeded_game "$game" "$game"
 started+=("$game_pid")
-read -r ox oy _ _ < <(probe window 60000) || true
-[ -n "${oy:-}" ] || fail "the main window did not appear"
 
 # The viewer's window is new after F1; it is captioned with the help's
 # title, or with the viewer's own name when started through WinHelp.
