@@ -3,7 +3,14 @@
 #   fail MESSAGE...        prints "FAIL: MESSAGE" and exits 1; a script with
 #                          more to say defines fail_details, called first
 #   probe ARGUMENTS...     runs the end-to-end probe ($probe_exe) under Wine,
-#                          its output without carriage returns
+#                          its output without carriage returns; asks the
+#                          probe process of probe_serve when there is one
+#   probe_serve            starts one probe process ("probe serve") that
+#                          answers every later probe call of this script, in
+#                          place of a Wine start for each (about 0.2 s);
+#                          it runs in the WINEPREFIX, locale and display of
+#                          that moment. probe_stop ends it: call it from the
+#                          script's cleanup
 #   key KEY                presses KEY in the game whose client area is at
 #                          ($ox, $oy), with the pointer resting on the table
 #   winpath FILE           FILE as the Windows programs see it
@@ -32,7 +39,48 @@ fail() {
     exit 1
 }
 
-probe() { "$vs_root/scripts/wine-run" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
+probe_in= probe_out= probe_pid=
+
+probe() {
+    if [ -z "$probe_in" ]; then
+        "$vs_root/scripts/wine-run" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'
+        return
+    fi
+    # One line of tab-separated words; the answer ends at the byte 0x1E,
+    # the exit code on the line after it.
+    local IFS=$'\t' answer status
+    printf '%s\n' "$*" >&"$probe_in" 2>/dev/null || { echo "the probe process is gone" >&2; return 2; }
+    IFS= read -r -d $'\x1e' answer <&"$probe_out" && IFS= read -r status <&"$probe_out" ||
+        { echo "the probe process is gone" >&2; return 2; }
+    printf '%s' "$answer" | tr -d '\r'
+    return "${status%$'\r'}"
+}
+
+probe_serve() {
+    local fifos
+    fifos=$(mktemp -d /tmp/vessar-probe.XXXXXX) && mkfifo "$fifos/in" "$fifos/out" ||
+        fail "cannot make the probe's pipes"
+    "$vs_root/scripts/wine-run" "$probe_exe" serve <"$fifos/in" >"$fifos/out" 2>/dev/null &
+    probe_pid=$!
+    # In the order the probe opens them: each open waits for the other end.
+    exec {probe_in}>"$fifos/in" {probe_out}<"$fifos/out"
+    rm -rf "$fifos"
+}
+
+# An empty line ends the probe. (Its input may not reach its end: a Wine
+# program started since, the game say, may have started one of Wine's own
+# processes, which then holds a copy of this script's end of the pipe.) It
+# is ended if it does not.
+probe_stop() {
+    [ -n "$probe_in" ] || return 0
+    printf '\n' >&"$probe_in" 2>/dev/null
+    exec {probe_in}>&- {probe_out}<&-
+    probe_in= probe_out=
+    for _ in $(seq 1 50); do kill -0 "$probe_pid" 2>/dev/null || break; sleep 0.1; done
+    vs_end_process "$probe_pid"
+    wait "$probe_pid" 2>/dev/null
+    probe_pid=
+}
 
 # Without a window manager the keyboard follows the pointer: it rests on an
 # empty spot of the table before the key.

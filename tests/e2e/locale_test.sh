@@ -31,6 +31,7 @@ fail_details() {
 }
 
 cleanup() {
+    probe_stop
     [ -n "$game_pid" ] && vs_end_process "$game_pid"
     [ -n "$base" ] && rm -rf "$base"
     WINEPREFIX=$own_prefix wineserver -k 2>/dev/null
@@ -57,6 +58,8 @@ export VESSAR_LOCALE=$locale
 want=$(tr '[:upper:]' '[:lower:]' <<<"${locale/UTF-8/utf8}")
 locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$want" ||
     fail "the locale $locale is not generated on this machine (scripts/install-deps makes it)"
+# Every question of this run goes to one probe process, in the locale's Wine.
+probe_serve
 acp=$(probe acp)
 [ "$acp" = "$code_page" ] || fail "Wine runs with code page ${acp:-?} under $locale, not $code_page"
 echo "== $locale: Wine's ANSI code page is $acp"

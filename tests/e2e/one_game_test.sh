@@ -21,6 +21,7 @@ fail_details() { [ -z "${last_shot:-}" ] || echo "last screenshot: $last_shot"; 
 
 # The game this test started, if it is still there, and its scratch folder.
 cleanup() {
+    probe_stop
     [ -n "$game_pid" ] && vs_end_process "$game_pid"
     [ -n "$work" ] && rm -rf "$work"
 }
@@ -33,6 +34,7 @@ done
 
 # ---- the game in a fresh folder ----
 work=$(mktemp -d /tmp/vessar-e2e.XXXXXX)
+probe_serve
 start_seeded_game "$dist" "$work"
 echo "client area at ($ox, $oy), $cw x $ch"
 [ "$cw" -ge 602 ] && [ "$ch" -ge 427 ] || fail "the client area $cw x $ch is too small for the table"

@@ -25,6 +25,7 @@ posts=3000
 
 # The game this test started, if it is still there, and its scratch folder.
 cleanup() {
+    probe_stop
     [ -n "$game_pid" ] && vs_end_process "$game_pid"
     [ -n "$work" ] && rm -rf "$work"
 }
@@ -73,6 +74,7 @@ $want"
 }
 
 work=$(mktemp -d /tmp/vessar-posted.XXXXXX)
+probe_serve
 start_seeded_game "$dist" "$work" 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2'
 probe post 101 1 || fail "cannot post to the game"
 wait_buttons "1 1 0" "the first deal"
