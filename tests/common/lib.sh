@@ -26,6 +26,9 @@
 #                          and ch are then its client area on the screen.
 #                          Fails if no window comes (saying what a box that
 #                          came instead says) or a box is up at start-up
+#   stop_seeded_game       for the script's cleanup: ends the probe process
+#                          (probe_stop) and the game ($game_pid) if they
+#                          still run, and removes the scratch folder $work
 #
 # Sourcing it also sources scripts/lib.sh and puts the test into its Wine
 # slot (vs_wine_slot): WINEPREFIX and DISPLAY are the slot's from then on.
@@ -113,4 +116,10 @@ start_seeded_game() {
         fail "the main window did not appear${text:+; a box says: $text}"
     fi
     probe nobox || fail "a box is up at start-up: $(probe box 0 | iconv -f CP1251 -t UTF-8)"
+}
+
+stop_seeded_game() {
+    probe_stop
+    [ -z "${game_pid:-}" ] || vs_end_process "$game_pid"
+    [ -z "${work:-}" ] || rm -rf "$work"
 }

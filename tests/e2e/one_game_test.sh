@@ -20,12 +20,7 @@ work=
 fail_details() { [ -z "${last_shot:-}" ] || echo "last screenshot: $last_shot"; }
 
 # The game this test started, if it is still there, and its scratch folder.
-cleanup() {
-    probe_stop
-    [ -n "$game_pid" ] && vs_end_process "$game_pid"
-    [ -n "$work" ] && rm -rf "$work"
-}
-trap cleanup EXIT
+trap stop_seeded_game EXIT
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
 for f in vessar.exe player.dll; do

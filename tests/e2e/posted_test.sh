@@ -24,12 +24,7 @@ work=
 posts=3000
 
 # The game this test started, if it is still there, and its scratch folder.
-cleanup() {
-    probe_stop
-    [ -n "$game_pid" ] && vs_end_process "$game_pid"
-    [ -n "$work" ] && rm -rf "$work"
-}
-trap cleanup EXIT
+trap stop_seeded_game EXIT
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
 

@@ -14,11 +14,7 @@ game_pid=
 work=
 
 # The game this test started, if it is still there, and its scratch folder.
-cleanup() {
-    [ -n "$game_pid" ] && vs_end_process "$game_pid"
-    [ -n "$work" ] && rm -rf "$work"
-}
-trap cleanup EXIT
+trap stop_seeded_game EXIT
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
 
