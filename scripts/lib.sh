@@ -16,6 +16,10 @@
 #                               ctest runs, exports the WINEPREFIX and DISPLAY
 #                               of the test's Wine slot; elsewhere keeps them
 #                               (WINEPREFIX defaults to the tests' prefix)
+#   vs_prefix_desktop DIR [SIZE]
+#                               gives the Wine prefix DIR a virtual desktop of
+#                               SIZE (WxH), or none without SIZE, once; DIR's
+#                               Wine server must be down (it is waited for)
 #   vs_start_display FIRST [LAST]
 #                               starts a private Xvfb on the first display
 #                               from FIRST to LAST where one starts (only
@@ -196,6 +200,29 @@ vs_wine_slot() {
     fi
     export WINEPREFIX=${WINEPREFIX:-$vs_test_prefix}
     unset CTEST_RESOURCE_GROUP_COUNT CTEST_RESOURCE_GROUP_0 CTEST_RESOURCE_GROUP_0_WINE VESSAR_WINE_DISPLAYS
+}
+
+# In a Wine virtual desktop every program of the prefix runs inside one
+# window of the display, which Wine manages itself. On a bare X display with
+# no window manager, each window that Wine hides (a box or dialog that
+# closes) waits about two seconds for a state change that only a window
+# manager reports; inside the desktop it does not. The prefix's own
+# .vessar-desktop says which it has, so that the registry is written once.
+vs_prefix_desktop() {   # prefix, size (WxH) or nothing
+    local prefix=$1 size=${2:-} key='HKCU\Software\Wine\Explorer'
+    [ "$(cat "$prefix/.vessar-desktop" 2>/dev/null)" = "${size:-none}" ] && return 0
+    (
+        vs_wine_env
+        unset DISPLAY
+        if [ -n "$size" ]; then
+            WINEPREFIX=$prefix wine reg add "$key" /v Desktop /d Default /f &&
+                WINEPREFIX=$prefix wine reg add "$key\\Desktops" /v Default /d "$size" /f
+        else
+            WINEPREFIX=$prefix wine reg delete "$key" /v Desktop /f || true
+        fi >/dev/null 2>&1 || exit 1
+        WINEPREFIX=$prefix wineserver -w
+    ) || { echo "cannot set the virtual desktop of the Wine prefix $prefix" >&2; return 1; }
+    echo "${size:-none}" >"$prefix/.vessar-desktop"
 }
 
 vs_start_display() {

@@ -30,6 +30,7 @@ fail_details() {
 }
 
 cleanup() {
+    probe_stop
     [ -n "$game_pid" ] && vs_end_process "$game_pid"
     [ -n "$base" ] && rm -rf "$base"
     end_own_prefix
@@ -43,21 +44,15 @@ for f in vessar.exe player.dll vessar.hlp; do
 done
 
 use_locale "$locale" "$code_page"
+# Every further question of this run goes to one probe process, in the
+# locale's Wine.
+probe_serve
 
 from1251() { iconv -f CP1251 -t UTF-8; }
 
 base=$(mktemp -d /tmp/vessar-locale.XXXXXX)
 work=$base/$folder
-mkdir -p "$work" || fail "cannot make the folder"
-cp "$dist/vessar.exe" "$dist/player.dll" "$dist/vessar.hlp" "$work/"
-start_game "$work"
-
-read -r ox oy _ ch < <(probe window 60000) || true
-if [ -z "${ch:-}" ]; then
-    text=$(probe box 0 | from1251)
-    fail "the main window did not appear${text:+; a box says: $text}"
-fi
-probe nobox || fail "a box is up at start-up: $(probe box 0 | from1251)"
+start_seeded_game "$dist" "$work"
 
 mapfile -t texts < <(probe texts | from1251)
 expected=(Вессарина "Взять еще" "Передать ход" "Открыть карты")

@@ -3,9 +3,12 @@
 # no error box, and every link of the contents page leads to the topic it
 # names: the page a click shows is the page winhlp32 shows for "-i ID", and
 # each link shows a page of its own.
-# Needs DISPLAY (an X server of its own, no window manager) and a Wine
-# prefix; scripts/test provides both.
-# Usage: winhelp_test.sh HELP_FILE HELP_SOURCE SCREENSHOT_DIR
+# It clicks and captures winhlp32's window at places measured from the
+# window's top edge, where in a Wine virtual desktop Wine draws a title bar
+# of its own: so it runs on a bare display, an Xvfb of its own with no window
+# manager, and in a prefix of its own without a virtual desktop, PREFIX (a
+# copy of the one it is given, made once), whose Wine server it ends.
+# Usage: winhelp_test.sh HELP_FILE HELP_SOURCE SCREENSHOT_DIR PREFIX
 #
 # A viewer that closes as a user closes it (Escape, say) hides its window
 # first, and without a window manager Wine waits two seconds for one to take
@@ -15,7 +18,7 @@
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/tests/common/lib.sh"
-hlp=$1 src=$2 shots=$3
+hlp=$1 src=$2 shots=$3 own_prefix=$4
 mkdir -p "$shots"
 title=$(sed -n 's/^@title //p' "$src" | head -n 1)
 started=()    # processes this test started, ended on the way out
@@ -42,26 +45,28 @@ stop_started() {
         for _ in $(seq 1 100); do ended "$p" && break; sleep 0.05; done
         ended "$p" || fail "process $p did not end"
     done
-    wait 2>/dev/null
+    # Only these: the display this test started lives on until the end.
+    [ "${#started[@]}" -eq 0 ] || wait "${started[@]}" 2>/dev/null
     started=() win="" viewer=""
 }
 
-# On the way out, the prefix's Wine server, left without a program, stops
-# its own helper processes and exits about two seconds later; a program that
-# connects meanwhile may lose its server. So the test returns once the
-# server has gone, without ending it: another program may still be using it.
-wine_started=0
+# On the way out: the viewers, then the prefix's Wine server and the display.
 finish() {
     stop_started
-    # Unless the test command keeps the server up for the whole run, wait
-    # until it has gone, so the next program does not meet it exiting.
-    [ "$wine_started" = 0 ] || [ -n "${VESSAR_WINE_SERVER_KEPT:-}" ] || timeout 30 wineserver -w
+    vs_cleanup
 }
 trap finish EXIT
 
-[ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
 [ -f "$hlp" ] || fail "no help file $hlp"
-wine_started=1
+if [ ! -f "$own_prefix/.complete" ]; then
+    rm -rf "$own_prefix"
+    mkdir -p "$(dirname "$own_prefix")"
+    cp -a "$WINEPREFIX" "$own_prefix" || fail "cannot copy the prefix $WINEPREFIX"
+    touch "$own_prefix/.complete"
+fi
+vs_prefix_desktop "$own_prefix" || fail "cannot take the virtual desktop out of $own_prefix"
+vs_own_prefix "$own_prefix"
+vs_start_display 150 189 >/dev/null || fail "no display for the test"
 hlp_file=$(winpath "$hlp")
 [ -n "$hlp_file" ] || fail "winepath does not name $hlp in Windows terms"
 
@@ -126,7 +131,6 @@ open_help() {
     before=" $(xdotool search --name . 2>/dev/null | tr '\n' ' ') "
     "$root/scripts/wine-run" winhlp32 "$@" >/dev/null 2>&1 &
     started+=($!)
-    wine_started=1
     win=""
     for _ in $(seq 1 600); do    # Wine may take a while to start the first time
         check_no_error_box

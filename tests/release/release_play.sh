@@ -40,14 +40,12 @@ done
 echo "unpacked into $game"
 
 # ---- one game, as the end-to-end run plays it ----
-"$root/tests/e2e/play_test.sh" "$game" "$probe_exe" "$shots" || fail "the unpacked game did not play"
+"$root/tests/e2e/one_game_test.sh" "$game" "$probe_exe" "$shots" || fail "the unpacked game did not play"
 
 # ---- F1 and F10 in the unpacked folder ----
 [ ! -e "$game/vessar.ini" ] || fail "vessar.ini is in the unpacked folder before the game ran there"
-start_game "$game"
+start_seeded_game "$game" "$game"
 started+=("$game_pid")
-read -r ox oy _ _ < <(probe window 60000) || true
-[ -n "${oy:-}" ] || fail "the main window did not appear"
 
 # The viewer's window is new after F1; it is captioned with the help's
 # title, or with the viewer's own name when started through WinHelp.

@@ -214,10 +214,18 @@ TEST_F(BitmapsTest, CenterWindowPutsADialogOverItsOwner)
 }
 
 // 1,000 repaints and 100 whole games with every picture drawn leave the
-// process holding no more GDI objects than after the first paint.
+// process holding no more GDI objects than after the first game. The
+// baseline is taken after one whole game played as below, with its result
+// box: what a process does first (its first message box, say) leaves
+// objects of Wine's own for good, whichever test does it first.
 TEST_F(BitmapsTest, LongPlayLeavesNoGdiObjectBehind)
 {
     Start();
+    Command(VS_NEWGAME);
+    Command(VS_TAKE);
+    Command(VS_PASS);
+    ExpectAnswer(IDNO);
+    Command(VS_OPEN);
     Command(VS_NEWGAME);
     Repaint();
     int baseline = CountGdiObjects();
@@ -231,7 +239,7 @@ TEST_F(BitmapsTest, LongPlayLeavesNoGdiObjectBehind)
         ExpectAnswer(IDNO);
         Command(VS_OPEN);
     }
-    EXPECT_EQ(Statistics.nGames, 101);
+    EXPECT_EQ(Statistics.nGames, 102);
     EXPECT_LE(CountGdiObjects(), baseline) << "after 100 games";
 }
 

@@ -18,7 +18,7 @@
 # once, whose Wine server it ends.
 # Needs DISPLAY (an X server with no window manager) and a Wine prefix;
 # scripts/test provides both.
-# Usage: play_test.sh DIST_DIR PROBE_EXE SHOT_DIR [mouse|keys [LOCALE CODE_PAGE PREFIX]]
+# Usage: one_game_test.sh DIST_DIR PROBE_EXE SHOT_DIR [mouse|keys [LOCALE CODE_PAGE PREFIX]]
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/tests/common/lib.sh"
@@ -36,8 +36,7 @@ fail_details() {
 # The game this test started, if it is still there, its scratch folder and
 # the Wine server of its own prefix.
 cleanup() {
-    [ -n "$game_pid" ] && vs_end_process "$game_pid"
-    [ -n "$work" ] && rm -rf "$work"
+    stop_seeded_game
     end_own_prefix
 }
 trap cleanup EXIT
@@ -59,19 +58,10 @@ done
 
 # ---- the game in a fresh folder ----
 work=$(mktemp -d /tmp/vessar-e2e.XXXXXX)
-cp "$dist/vessar.exe" "$dist/player.dll" "$work/"
-[ -f "$dist/vessar.hlp" ] && cp "$dist/vessar.hlp" "$work/"
-start_game "$work"
-
-read -r ox oy cw ch < <(probe window 60000) || true
-if [ -z "${ch:-}" ]; then
-    # A box during start-up (no skin, say) holds the window back.
-    text=$(probe box 0 | iconv -f CP1251 -t UTF-8)
-    fail "the main window \"Вессарина\" did not appear${text:+; a box says: $text}"
-fi
+probe_serve
+start_seeded_game "$dist" "$work"
 echo "client area at ($ox, $oy), $cw x $ch"
 [ "$cw" -ge 602 ] && [ "$ch" -ge 427 ] || fail "the client area $cw x $ch is too small for the table"
-probe nobox || fail "a message box is up at start-up: $(probe box 0 | iconv -f CP1251 -t UTF-8)"
 # The probe finds the game by its program and reads screenshots from $work.
 game_exe=$(winpath "$work/vessar.exe")
 shot_file=$(winpath "$work/shot.ppm")

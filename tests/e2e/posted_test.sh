@@ -24,11 +24,7 @@ work=
 posts=3000
 
 # The game this test started, if it is still there, and its scratch folder.
-cleanup() {
-    [ -n "$game_pid" ] && vs_end_process "$game_pid"
-    [ -n "$work" ] && rm -rf "$work"
-}
-trap cleanup EXIT
+trap stop_seeded_game EXIT
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
 
@@ -73,13 +69,8 @@ $want"
 }
 
 work=$(mktemp -d /tmp/vessar-posted.XXXXXX)
-cp "$dist/vessar.exe" "$dist/player.dll" "$work/"
-printf 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2' > "$work/vessar.ini"
-start_game "$work"
-
-read -r _ _ _ ch < <(probe window 60000) || true
-[ -n "${ch:-}" ] || fail "the main window did not appear"
-probe nobox || fail "a box is up at start-up"
+probe_serve
+start_seeded_game "$dist" "$work" 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2'
 probe post 101 1 || fail "cannot post to the game"
 wait_buttons "1 1 0" "the first deal"
 

@@ -14,22 +14,12 @@ game_pid=
 work=
 
 # The game this test started, if it is still there, and its scratch folder.
-cleanup() {
-    [ -n "$game_pid" ] && vs_end_process "$game_pid"
-    [ -n "$work" ] && rm -rf "$work"
-}
-trap cleanup EXIT
+trap stop_seeded_game EXIT
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
 
 work=$(mktemp -d /tmp/vessar-session.XXXXXX)
-cp "$dist/vessar.exe" "$dist/player.dll" "$work/"
-printf 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2' > "$work/vessar.ini"
-start_game "$work"
-
-read -r ox oy _ ch < <(probe window 60000) || true
-[ -n "${ch:-}" ] || fail "the main window did not appear"
-probe nobox || fail "a box is up at start-up"
+start_seeded_game "$dist" "$work" 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2'
 key F2
 for _ in $(seq 1 50); do
     [ "$(probe buttons)" = "1 1 0" ] && break

@@ -29,17 +29,26 @@
 //                                       message boxes that are up
 //   probe answer ID                  -> posts WM_COMMAND ID to the game's one
 //                                       dialog or box that is up
+//   probe serve                      -> answers the commands above, one a
+//                                       line on standard input, its words
+//                                       apart by tabs; after each answer
+//                                       the byte 0x1E and the exit code on
+//                                       a line; ends at an empty line or
+//                                       the end of input
 //
 // Every text is read from the windows as UTF-16 and converted with a code
 // page named here, never the system's: what is compared is what the window
-// holds, whatever the locale the probe runs in. Exit code 0 on success, 1
-// when what was asked for is not there, 2 on bad arguments or unreadable
-// files.
+// holds, whatever the locale the probe runs in. So are the arguments, names
+// and paths: taken as UTF-8, from the UTF-16 command line or the lines of
+// "serve". Exit code 0 on success, 1 when what was asked for is not there,
+// 2 on bad arguments or unreadable files.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <shellapi.h>
+#include <string>
+#include <vector>
 #include "tests/common/dib_pixels.h"
 
 static const WCHAR szGameClass[] = L"Vessarine";
@@ -249,6 +258,17 @@ static int CmdAnswer(int id)
     return PostMessageW(hDlg, WM_COMMAND, (WPARAM)id, 0) ? 0 : 1;
 }
 
+// An argument, UTF-8, as UTF-16.
+static std::wstring Wide(const char *utf8)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, NULL, 0);
+    std::wstring wide(n > 0 ? n : 1, L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &wide[0], n);
+    wide.resize(lstrlenW(wide.c_str()));
+    return wide;
+}
+
 // ---- the screenshot and the card bitmaps ----
 
 typedef struct {
@@ -256,9 +276,11 @@ typedef struct {
     unsigned char *rgb;   // width * height * 3, top row first
 } IMAGE;
 
+// Reads a binary PPM; on success img->rgb is the caller's to free.
 static int ReadPpm(const char *path, IMAGE *img)
 {
-    FILE *f = fopen(path, "rb");
+    img->rgb = NULL;
+    FILE *f = _wfopen(Wide(path).c_str(), L"rb");
     if (f == NULL)
         return 0;
     int maxval = 0;
@@ -270,6 +292,10 @@ static int ReadPpm(const char *path, IMAGE *img)
         ok = img->rgb != NULL && fread(img->rgb, 1, size, f) == size;
     }
     fclose(f);
+    if (!ok) {
+        free(img->rgb);
+        img->rgb = NULL;
+    }
     return ok;
 }
 
@@ -316,7 +342,7 @@ static int RenderBitmap(HMODULE hGame, int id, CARDART *card)
 
 static int LoadArt(const char *gamePath)
 {
-    HMODULE hGame = LoadLibraryExA(gamePath, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE hGame = LoadLibraryExW(Wide(gamePath).c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (hGame == NULL)
         return 0;
     int ok = 1;
@@ -404,11 +430,17 @@ static void PrintGreen(const IMAGE *img, int ox, int oy, const char *spec)
 static int CmdTable(int argc, char **argv)
 {
     IMAGE img;
-    if (!ReadPpm(argv[2], &img) || !LoadArt(argv[3]))
+    if (!ReadPpm(argv[2], &img))
         return 2;
+    if (!LoadArt(argv[3])) {
+        free(img.rgb);
+        return 2;
+    }
     HWND hwnd = FindGame();
-    if (hwnd == NULL)
+    if (hwnd == NULL) {
+        free(img.rgb);
         return 1;
+    }
     POINT pt = { 0, 0 };
     ClientToScreen(hwnd, &pt);
     for (int seat = 1; seat <= 4; seat++)
@@ -423,22 +455,18 @@ static int CmdTable(int argc, char **argv)
 // on the table green, from its UTF-16 letters in a Cyrillic font, and
 // compares that with the screenshot. One line per seat: "name S ok",
 // or "name S differs N" with the number of pixels that differ. The names
-// come from the UTF-16 command line: an 8-bit argv would hold them in the
-// code page of whatever locale this runs in.
-static int CmdNames(void)
+// are UTF-8, as every argument: an 8-bit argv would hold them in the code
+// page of whatever locale this runs in.
+static int CmdNames(char **argv)
 {
-    int argc = 0;
-    LPWSTR *wargv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (wargv == NULL || argc < 7)
-        return 2;
-    char szShot[1024];
-    WideCharToMultiByte(CP_UTF8, 0, wargv[2], -1, szShot, sizeof szShot, NULL, NULL);
     IMAGE img;
     HWND hwnd = FindGame();
-    if (!ReadPpm(szShot, &img))
+    if (!ReadPpm(argv[2], &img))
         return 2;
-    if (hwnd == NULL)
+    if (hwnd == NULL) {
+        free(img.rgb);
         return 1;
+    }
     POINT pt = { 0, 0 };
     ClientToScreen(hwnd, &pt);
 
@@ -462,7 +490,8 @@ static int CmdNames(void)
     HFONT hFont = CreateFontIndirectW(&lf);
     HGDIOBJ hOldFont = SelectObject(hdcInfo, hFont);
     for (int seat = 1; seat <= 4; seat++) {
-        const WCHAR *name = wargv[2 + seat];
+        std::wstring wide = Wide(argv[2 + seat]);
+        const WCHAR *name = wide.c_str();
         int len = lstrlenW(name);
         SIZE size = { 0, 0 };
         GetTextExtentPoint32W(hdcInfo, name, len, &size);
@@ -494,7 +523,6 @@ static int CmdNames(void)
     DeleteDC(hdcInfo);
     ReleaseDC(NULL, hdcScreen);
     free(img.rgb);
-    LocalFree(wargv);
     return 0;
 }
 
@@ -545,7 +573,8 @@ static int CmdHelp(int timeoutMs)
     }
 }
 
-int main(int argc, char **argv)
+// One command, its arguments UTF-8 from argv[1] on.
+static int RunCommand(int argc, char **argv)
 {
     if (argc >= 3 && strcmp(argv[1], "window") == 0)
         return CmdWindow(atoi(argv[2]));
@@ -560,7 +589,7 @@ int main(int argc, char **argv)
     if (argc >= 2 && strcmp(argv[1], "focus") == 0)
         return CmdFocus();
     if (argc >= 7 && strcmp(argv[1], "names") == 0)
-        return CmdNames();
+        return CmdNames(argv);
     if (argc >= 3 && strcmp(argv[1], "help") == 0)
         return CmdHelp(atoi(argv[2]));
     if (argc >= 4 && strcmp(argv[1], "post") == 0)
@@ -585,6 +614,58 @@ int main(int argc, char **argv)
         return CmdTable(argc, argv);
     fprintf(stderr,
             "usage: probe window|buttons|texts|box|boxbutton|nobox|edit|edittext|focus|table|names|"
-            "help|acp|post|quit|dialogs|answer ...\n");
+            "help|acp|post|quit|dialogs|answer|serve ...\n");
     return 2;
+}
+
+// The commands of standard input, one a line, each answered as it comes: a
+// test asks its many questions of one process instead of starting one for
+// each.
+static int Serve(void)
+{
+    static char line[8192];
+    while (fgets(line, sizeof line, stdin) != NULL) {
+        line[strcspn(line, "\r\n")] = '\0';
+        if (line[0] == '\0')
+            break;
+        std::vector<char *> args(1, (char *)"probe");
+        for (char *word = line; word != NULL;) {
+            char *tab = strchr(word, '\t');
+            if (tab != NULL)
+                *tab++ = '\0';
+            args.push_back(word);
+            word = tab;
+        }
+        args.push_back(NULL);
+        int status = RunCommand((int)args.size() - 1, args.data());
+        printf("\x1e%d\n", status);
+        fflush(stdout);
+    }
+    return 0;
+}
+
+int main(void)
+{
+    // The arguments as UTF-8, from the UTF-16 command line.
+    int argc = 0;
+    LPWSTR *wargv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (wargv == NULL)
+        return 2;
+    std::vector<std::string> words;
+    for (int i = 0; i < argc; i++) {
+        int n = WideCharToMultiByte(CP_UTF8, 0, wargv[i], -1, NULL, 0, NULL, NULL);
+        std::string word(n > 0 ? n : 1, '\0');
+        if (n > 0)
+            WideCharToMultiByte(CP_UTF8, 0, wargv[i], -1, &word[0], n, NULL, NULL);
+        word.resize(strlen(word.c_str()));
+        words.push_back(word);
+    }
+    LocalFree(wargv);
+    std::vector<char *> args;
+    for (std::string &word : words)
+        args.push_back(&word[0]);
+    args.push_back(NULL);
+    if (argc == 2 && strcmp(args[1], "serve") == 0)
+        return Serve();
+    return RunCommand(argc, args.data());
 }
