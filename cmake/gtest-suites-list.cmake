@@ -1,7 +1,7 @@
 # Run by ctest (see gtest-suites.cmake): lists the suites of the program EXE
 # and writes their ctest entries into OUT.
 #     cmake -DNAME=... -DEXE=... -DEMULATOR=... -DOUT=... -DWORKING_DIR=...
-#           -DSLOW=SUITE.CASE;... -P gtest-suites-list.cmake
+#           -DSLOW=SUITE.CASE;... -DPROPERTIES=NAME;VALUE;... -P gtest-suites-list.cmake
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${EMULATOR} "${EXE}" --gtest_list_tests
@@ -37,7 +37,8 @@ foreach(case IN LISTS SLOW)
     endif()
 endforeach()
 
-set(properties "RESOURCE_GROUPS wine:1 TIMEOUT 600")
+list(JOIN PROPERTIES " " extra)
+set(properties "RESOURCE_GROUPS wine:1 TIMEOUT 600 ${extra}")
 set(script "")
 foreach(suite IN LISTS suites)
     set(filter "${suite}.*")

@@ -3,16 +3,17 @@
 # its own (about 0.2 s, the program's set-up besides), so a suite runs in
 # one process, and the suites of a long program share the slots. A case
 # named in SLOW gets an entry of its own, NAME.SUITE.CASE, labelled slow,
-# which its suite's entry leaves out.
+# which its suite's entry leaves out. PROPERTIES are set on every entry
+# besides (one word each: FIXTURES_REQUIRED name, say).
 #
 # The suites are listed when ctest starts, through the tree's emulator
 # (scripts/wine-run, which runs the listing outside the slots: it opens no
 # window), and again whenever the program is newer than the list.
-#     vessar_add_gtest_suites(NAME [SLOW SUITE.CASE...])
+#     vessar_add_gtest_suites(NAME [SLOW SUITE.CASE...] [PROPERTIES NAME VALUE...])
 set(VESSAR_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest-suites-list.cmake)
 
 function(vessar_add_gtest_suites name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SLOW")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SLOW;PROPERTIES")
     set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
     file(GENERATE OUTPUT "${include_file}" CONTENT
@@ -22,7 +23,7 @@ function(vessar_add_gtest_suites name)
     execute_process(COMMAND \"${CMAKE_COMMAND}\"
         \"-DNAME=${name}\" \"-DEXE=$<TARGET_FILE:${name}>\"
         \"-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}\" \"-DOUT=${list_file}\"
-        \"-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}\" \"-DSLOW=${arg_SLOW}\"
+        \"-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}\" \"-DSLOW=${arg_SLOW}\" \"-DPROPERTIES=${arg_PROPERTIES}\"
         -P \"${VESSAR_GTEST_SUITES_SCRIPT}\"
         RESULT_VARIABLE listed)
     if(NOT listed EQUAL 0)
