@@ -111,7 +111,9 @@ start_game() {
 
 # shellcheck disable=SC2031  # WINEPREFIX is exported for the rest of the test
 use_own_prefix() {
-    if [ ! -f "$1/.complete" ]; then
+    # Made anew when the slot's prefix has another desktop than the copy.
+    if [ ! -f "$1/.complete" ] ||
+        [ "$(cat "$WINEPREFIX/.vessar-desktop" 2>/dev/null)" != "$(cat "$1/.vessar-desktop" 2>/dev/null)" ]; then
         rm -rf "$1"
         mkdir -p "$(dirname "$1")"
         cp -a "$WINEPREFIX" "$1" || fail "cannot copy the prefix $WINEPREFIX"
