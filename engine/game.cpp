@@ -17,7 +17,7 @@ void StartGame(void)
 
 void TakeAnotherCard(void)
 {
-    // The button is gone at five cards; the bound keeps Hand in range regardless.
+    // The Take button is disabled at five cards; the bound keeps Hand in range regardless.
     if (TableState.nCards[SEAT_HUMAN] < MAX_CARDS)
         TableState.nCards[SEAT_HUMAN]++;
 }
