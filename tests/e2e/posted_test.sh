@@ -88,7 +88,10 @@ flood)
         wait_buttons "1 1 0" "a deal after the posts of command $id"
         echo "$posts posts of command $id: one window, answered; the game goes on"
     done
-    probe post 102 "$posts" && probe post 105 100 || fail "cannot post to the game"
+    probe post 102 "$posts" && probe post 105 1 || fail "cannot post to the game"
+    # The first Exit may end the game before the last of the rest is posted:
+    # a post may fail only once its window is gone.
+    probe post 105 99 || ! probe window 0 >/dev/null || fail "cannot post to the game, whose window is there"
     wait_game_end "$posts posts of command 102 and 100 of Exit"
     # Five deals, the four left unfinished by the next counted as losses.
     check_file 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n9\r\n2\r\n6' "nine games, six losses"
