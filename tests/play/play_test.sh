@@ -90,10 +90,16 @@ start_play() {   # options...
     set +m
 }
 
-# Waits for the hints that scripts/play prints once the game's window is up.
+# Waits for the hints that scripts/play prints once the game's window is up,
+# and notes the display's Xvfb (play_xvfb, from the display's lock file):
+# once the game has ended, another command may take the display's number.
+play_xvfb=
 wait_hints() {
     for _ in $(seq 1 1800); do
-        grep -q 'a click:' "$log" && return 0
+        if grep -q 'a click:' "$log"; then
+            play_xvfb=$(tr -dc 0-9 <"/tmp/.X$(play_display)-lock" 2>/dev/null)
+            return 0
+        fi
         kill -0 "$play_pid" 2>/dev/null || fail "scripts/play ended before the game was up"
         sleep 0.1
     done
@@ -127,13 +133,17 @@ wait_play_end() {   # seconds
     play_pid=
 }
 
-# Nothing of the game's is left: the display gone, and no process holds
-# the folder's lock (the game's Wine processes inherit it).
+# Nothing of the game's is left: the display gone (its Xvfb ended, and its
+# socket not left behind; the number may already be another command's), and
+# no process holds the folder's lock (the game's Wine processes inherit it).
 expect_all_stopped() {
     local n
     n=$(play_display)
     [ -n "$n" ] || fail "scripts/play did not say which display it started"
-    [ ! -e "/tmp/.X11-unix/X$n" ] || fail "the virtual display :$n is still there after the game"
+    [ -n "$play_xvfb" ] || fail "no Xvfb was found for the virtual display :$n while the game ran"
+    ! kill -0 "$play_xvfb" 2>/dev/null || fail "the virtual display :$n is still there after the game"
+    [ ! -e "/tmp/.X11-unix/X$n" ] || [ "$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null)" != "$play_xvfb" ] ||
+        fail "the virtual display :$n is still there after the game"
     flock -n "$game/.play.lock" true || fail "something of the game still holds $game/.play.lock"
 }
 
