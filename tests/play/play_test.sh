@@ -135,10 +135,16 @@ start_play() {   # options...
     set +m
 }
 
-# Waits for the hints that scripts/play prints once the game's window is up.
+# Waits for the hints that scripts/play prints once the game's window is up,
+# and notes the display's Xvfb (play_xvfb, from the display's lock file):
+# once the game has ended, another command may take the display's number.
+play_xvfb=
 wait_hints() {
     for _ in $(seq 1 1800); do
-        grep -q 'a click:' "$log" && return 0
+        if grep -q 'a click:' "$log"; then
+            play_xvfb=$(tr -dc 0-9 <"/tmp/.X$(play_display)-lock" 2>/dev/null)
+            return 0
+        fi
         kill -0 "$play_pid" 2>/dev/null || fail "scripts/play ended before the game was up"
         sleep 0.1
     done
@@ -180,13 +186,18 @@ prefix_processes() {   # prefix
     done
 }
 
-# Nothing of the game's is left once the command has ended: no process
-# started with its Wine prefix (the virtual display's Xvfb, the help viewer,
-# Wine's server and services), and no lock file. The display's number may
-# already serve another command's game that runs beside this test.
+# Nothing of the game's is left once the command has ended: its display
+# gone (its Xvfb ended, and its socket not left behind; the number may
+# already be another command's), no process started with its Wine prefix
+# (the help viewer, Wine's server and services), and no lock file.
 expect_all_stopped() {
-    local left
-    [ -n "$(play_display)" ] || fail "scripts/play did not say which display it started"
+    local n left
+    n=$(play_display)
+    [ -n "$n" ] || fail "scripts/play did not say which display it started"
+    [ -n "$play_xvfb" ] || fail "no Xvfb was found for the virtual display :$n while the game ran"
+    ! kill -0 "$play_xvfb" 2>/dev/null || fail "the virtual display :$n is still there after the game"
+    [ ! -e "/tmp/.X11-unix/X$n" ] || [ "$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null)" != "$play_xvfb" ] ||
+        fail "the virtual display :$n is still there after the game"
     left=$(prefix_processes "$prefix")
     [ -z "$left" ] || fail "processes of the prefix $prefix are left after the game: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
     [ ! -e "$game/.play.lock" ] || fail "$game/.play.lock is left after the game"
