@@ -38,4 +38,8 @@
 // Icons
 #define IDI_VESSAR 1
 
+// The main window's class, also the name of its menu and accelerators; the
+// Wine-side tools (playctl, the end-to-end probe) find the game by it.
+#define VS_CLASS_NAME "Vessarine"
+
 #endif

@@ -13,7 +13,7 @@ HINSTANCE hInst;
 HMODULE hSkin;
 int nBitsPixel;
 const char szCaption[] = "Вессарина";
-const char szClassName[] = "Vessarine";
+const char szClassName[] = VS_CLASS_NAME;
 WCHAR szHelpPath[PATH_SIZE];
 HWND hButton[4];
 HACCEL hAccel;

@@ -49,9 +49,10 @@
 #include <shellapi.h>
 #include <string>
 #include <vector>
+#include "res/resource.h"
 #include "tests/common/dib_pixels.h"
+#include "tools/common/game_window.h"
 
-static const WCHAR szGameClass[] = L"Vessarine";
 static const WCHAR szGameCaption[] = L"Вессарина";
 static const WCHAR szNamesCaption[] = L"Параметры";
 
@@ -62,28 +63,28 @@ static const WCHAR szNamesCaption[] = L"Параметры";
 #define NFACES   36
 #define NBITMAPS (NBACKS + NFACES)
 
-// By its class alone: a caption that came out wrong is for "texts" to show.
-static HWND FindGame(void)
-{
-    return FindWindowW(szGameClass, NULL);
-}
-
 // The game's message box: a dialog of class #32770 with the game's caption.
 static HWND FindBox(void)
 {
     return FindWindowW(L"#32770", szGameCaption);
 }
 
-// A window's text as Windows-1251 bytes, read as UTF-16; a character 1251
-// cannot hold comes out as '?'.
-static void PrintText(HWND hwnd, const char *end)
+// A UTF-16 text as Windows-1251 bytes; a character 1251 cannot hold comes
+// out as '?'.
+static void PrintWide(const WCHAR *szWide, const char *end)
 {
-    WCHAR szWide[1024] = L"";
     char szText[1024] = "";
-    GetWindowTextW(hwnd, szWide, 1024);
     WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, szWide, -1, szText, sizeof szText, "?", NULL);
     fwrite(szText, 1, strlen(szText), stdout);
     fputs(end, stdout);
+}
+
+// A window's text, read as UTF-16, as PrintWide prints it.
+static void PrintText(HWND hwnd, const char *end)
+{
+    WCHAR szWide[1024] = L"";
+    GetWindowTextW(hwnd, szWide, 1024);
+    PrintWide(szWide, end);
 }
 
 static int CmdTexts(void)
@@ -146,20 +147,15 @@ static int CmdFocus(void)
 
 static int CmdWindow(int timeoutMs)
 {
-    for (int waited = 0;; waited += 50) {
-        HWND hwnd = FindGame();
-        if (hwnd != NULL && IsWindowVisible(hwnd)) {
-            POINT pt = { 0, 0 };
-            RECT rc;
-            ClientToScreen(hwnd, &pt);
-            GetClientRect(hwnd, &rc);
-            printf("%ld %ld %ld %ld\n", pt.x, pt.y, rc.right, rc.bottom);
-            return 0;
-        }
-        if (waited >= timeoutMs)
-            return 1;
-        Sleep(50);
-    }
+    HWND hwnd = WaitForWindow(VS_CLASS_NAME, timeoutMs);
+    if (hwnd == NULL)
+        return 1;
+    POINT pt = { 0, 0 };
+    RECT rc;
+    ClientToScreen(hwnd, &pt);
+    GetClientRect(hwnd, &rc);
+    printf("%ld %ld %ld %ld\n", pt.x, pt.y, rc.right, rc.bottom);
+    return 0;
 }
 
 static int CmdButtons(void)
@@ -180,9 +176,9 @@ static int CmdBox(int timeoutMs)
 {
     for (int waited = 0;; waited += 50) {
         HWND hBox = FindBox();
-        HWND hText = hBox != NULL ? GetDlgItem(hBox, 0xFFFF) : NULL;
-        if (hText != NULL && IsWindowVisible(hBox) && GetWindowTextLengthW(hText) > 0) {
-            PrintText(hText, "");
+        WCHAR szText[1024];
+        if (hBox != NULL && IsWindowVisible(hBox) && BoxText(hBox, szText, 1024) > 0) {
+            PrintWide(szText, "");
             return 0;
         }
         if (waited >= timeoutMs)
@@ -543,34 +539,29 @@ static HWND FindHelpErrorBox(DWORD pid)
 
 static int CmdHelp(int timeoutMs)
 {
-    for (int waited = 0;; waited += 100) {
-        HWND hHelp = FindWindowW(L"MS_WINHELP", NULL);
-        if (hHelp != NULL && IsWindowVisible(hHelp)) {
-            DWORD pid = 0;
-            GetWindowThreadProcessId(hHelp, &pid);
-            HANDLE hProc = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, pid);
-            if (hProc != NULL)
-                WaitForInputIdle(hProc, 10000);
-            Sleep(500);
-            HWND hBox = FindHelpErrorBox(pid);
-            WCHAR szWide[256] = L"";
-            char szTitle[1024] = "";
-            GetWindowTextW(hHelp, szWide, 256);
-            WideCharToMultiByte(CP_UTF8, 0, szWide, -1, szTitle, sizeof szTitle, NULL, NULL);
-            printf("%s\n", szTitle);
-            if (hBox != NULL)
-                PostMessageW(hBox, WM_COMMAND, IDNO, 0);
-            PostMessageW(hHelp, WM_CLOSE, 0, 0);
-            if (hProc != NULL) {
-                WaitForSingleObject(hProc, 30000);
-                CloseHandle(hProc);
-            }
-            return hBox != NULL ? 1 : 0;
-        }
-        if (waited >= timeoutMs)
-            return 1;
-        Sleep(100);
+    HWND hHelp = WaitForWindow("MS_WINHELP", timeoutMs);
+    if (hHelp == NULL)
+        return 1;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hHelp, &pid);
+    HANDLE hProc = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, pid);
+    if (hProc != NULL)
+        WaitForInputIdle(hProc, 10000);
+    Sleep(500);
+    HWND hBox = FindHelpErrorBox(pid);
+    WCHAR szWide[256] = L"";
+    char szTitle[1024] = "";
+    GetWindowTextW(hHelp, szWide, 256);
+    WideCharToMultiByte(CP_UTF8, 0, szWide, -1, szTitle, sizeof szTitle, NULL, NULL);
+    printf("%s\n", szTitle);
+    if (hBox != NULL)
+        PostMessageW(hBox, WM_COMMAND, IDNO, 0);
+    PostMessageW(hHelp, WM_CLOSE, 0, 0);
+    if (hProc != NULL) {
+        WaitForSingleObject(hProc, 30000);
+        CloseHandle(hProc);
     }
+    return hBox != NULL ? 1 : 0;
 }
 
 // One command, its arguments UTF-8 from argv[1] on.

@@ -59,25 +59,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include "res/resource.h"
+#include "tools/common/game_window.h"
 #include "ui/save_failed.h"
-
-static const char szGameClass[] = "Vessarine";
-
-static HWND WaitForGame(int waitMs)
-{
-    for (int waited = 0;; waited += 50) {
-        HWND hwnd = FindWindowA(szGameClass, NULL);
-        if (hwnd != NULL && IsWindowVisible(hwnd))
-            return hwnd;
-        if (waited >= waitMs)
-            return NULL;
-        Sleep(50);
-    }
-}
 
 static int CmdClose(void)
 {
-    HWND hwnd = FindWindowA(szGameClass, NULL);
+    HWND hwnd = FindGame();
     if (hwnd == NULL) {
         fprintf(stderr, "playctl: no game window\n");
         return 1;
@@ -103,7 +91,7 @@ static int CmdKey(const char* szKey)
         fprintf(stderr, "playctl: the key is F1 to F12, not \"%s\"\n", szKey);
         return 2;
     }
-    HWND hwnd = FindWindowA(szGameClass, NULL);
+    HWND hwnd = FindGame();
     if (hwnd == NULL) {
         fprintf(stderr, "playctl: no game window\n");
         return 1;
@@ -133,11 +121,6 @@ static int CmdKey(const char* szKey)
     return 0;
 }
 
-typedef struct {
-    DWORD dwProcess;
-    int nBoxes;
-} BOXSEARCH;
-
 static BOOL CALLBACK PrintButtonId(HWND hChild, LPARAM lParam)
 {
     int* pnButtons = (int*)lParam;
@@ -155,9 +138,7 @@ static BOOL CALLBACK PrintButtonId(HWND hChild, LPARAM lParam)
 static void PrintBoxText(HWND hBox)
 {
     WCHAR szWide[2048];
-    HWND hText = GetDlgItem(hBox, 0xFFFF);
-    if (hText == NULL || GetWindowTextW(hText, szWide, 2048) == 0)
-        szWide[0] = L'\0';
+    BoxText(hBox, szWide, 2048);
     char szText[3 * 2048];
     int n = WideCharToMultiByte(CP_UTF8, 0, szWide, -1, szText, sizeof(szText), NULL, NULL);
     if (n == 0)
@@ -177,44 +158,27 @@ static void PrintBoxText(HWND hBox)
     }
 }
 
-// A message box of the process dwGame's that is up: a dialog with the
-// boxes' text control.
-static BOOL IsGameBox(HWND hwnd, DWORD dwGame)
-{
-    char szClass[16];
-    DWORD dwProcess = 0;
-    GetWindowThreadProcessId(hwnd, &dwProcess);
-    return dwProcess == dwGame && IsWindowVisible(hwnd) &&
-           GetClassNameA(hwnd, szClass, sizeof(szClass)) != 0 && strcmp(szClass, "#32770") == 0 &&
-           GetDlgItem(hwnd, 0xFFFF) != NULL;
-}
-
 static BOOL CALLBACK PrintBox(HWND hwnd, LPARAM lParam)
 {
-    BOXSEARCH* pSearch = (BOXSEARCH*)lParam;
-    if (!IsGameBox(hwnd, pSearch->dwProcess))
-        return TRUE;
+    (void)lParam;
     int nButtons = 0;
     printf("box %lu ", (unsigned long)(UINT_PTR)hwnd);
     EnumChildWindows(hwnd, PrintButtonId, (LPARAM)&nButtons);
     printf("\n");
     PrintBoxText(hwnd);
-    pSearch->nBoxes++;
     return TRUE;
 }
 
 static int CmdBoxes(void)
 {
-    HWND hwnd = FindWindowA(szGameClass, NULL);
+    HWND hwnd = FindGame();
     if (hwnd == NULL) {
         fprintf(stderr, "playctl: no game window\n");
         return 1;
     }
-    BOXSEARCH search;
-    search.nBoxes = 0;
-    search.dwProcess = 0;
-    GetWindowThreadProcessId(hwnd, &search.dwProcess);
-    EnumWindows(PrintBox, (LPARAM)&search);
+    DWORD dwGame = 0;
+    GetWindowThreadProcessId(hwnd, &dwGame);
+    ForEachGameBox(dwGame, PrintBox, 0);
     fflush(stdout);
     return 0;
 }
@@ -236,8 +200,7 @@ static BOOL IsSaveFailedBox(HWND hBox)
     WCHAR szWant[512], szText[512];
     if (MultiByteToWideChar(1251, 0, szSaveFailed, -1, szWant, 512) == 0)
         return FALSE;
-    HWND hText = GetDlgItem(hBox, 0xFFFF);
-    if (hText == NULL || GetWindowTextW(hText, szText, 512) == 0)
+    if (BoxText(hBox, szText, 512) == 0)
         return FALSE;
     return wcscmp(szText, szWant) == 0;
 }
@@ -245,8 +208,6 @@ static BOOL IsSaveFailedBox(HWND hBox)
 static BOOL CALLBACK WatchBox(HWND hwnd, LPARAM lParam)
 {
     BOXWATCH* pWatch = (BOXWATCH*)lParam;
-    if (!IsGameBox(hwnd, pWatch->dwProcess))
-        return TRUE;
     for (int i = 0; i < pWatch->nSeen; i++)
         if (pWatch->hSeen[i] == hwnd)
             return TRUE;
@@ -280,7 +241,7 @@ static int ReportEnd(HANDLE hProcess)
 // The game's process, from its window; NULL when it has none (yet, or any more).
 static HANDLE OpenGame(HWND* phwnd, DWORD* pdwProcess)
 {
-    *phwnd = FindWindowA(szGameClass, NULL);
+    *phwnd = FindGame();
     if (*phwnd == NULL || GetWindowThreadProcessId(*phwnd, pdwProcess) == 0)
         return NULL;
     return OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, *pdwProcess);
@@ -305,7 +266,7 @@ static int CmdWait(int waitMs)
     fflush(stdout);
     // Often enough to see a box that the player answers at once.
     while (WaitForSingleObject(hProcess, 50) == WAIT_TIMEOUT)
-        EnumWindows(WatchBox, (LPARAM)&watch);
+        ForEachGameBox(watch.dwProcess, WatchBox, (LPARAM)&watch);
     return ReportEnd(hProcess);
 }
 
@@ -338,7 +299,7 @@ static int CmdEnd(ULONGLONG untilMs)
         if (hProcess != NULL && !bPosted && IsWindowVisible(hwnd))
             bPosted = PostMessageA(hwnd, WM_CLOSE, 0, 0);
         if (hProcess != NULL) {
-            EnumWindows(WatchBox, (LPARAM)&watch);
+            ForEachGameBox(watch.dwProcess, WatchBox, (LPARAM)&watch);
             if (WaitForSingleObject(hProcess, 100) != WAIT_TIMEOUT)
                 return ReportEnd(hProcess);
         } else {
@@ -355,7 +316,7 @@ static int CmdEnd(ULONGLONG untilMs)
 static int CmdPress(HWND hBox, int id)
 {
     char szClass[16];
-    HWND hwnd = FindWindowA(szGameClass, NULL);
+    HWND hwnd = FindGame();
     DWORD dwGame = 0, dwBox = 0;
     if (hwnd != NULL)
         GetWindowThreadProcessId(hwnd, &dwGame);
@@ -378,13 +339,7 @@ static int CmdPress(HWND hBox, int id)
 
 static int CmdCloseBox(const char* szClass, int waitMs)
 {
-    HWND hwnd;
-    for (int waited = 0;; waited += 50) {
-        hwnd = FindWindowA(szClass, NULL);
-        if ((hwnd != NULL && IsWindowVisible(hwnd)) || waited >= waitMs)
-            break;
-        Sleep(50);
-    }
+    HWND hwnd = WaitForWindow(szClass, waitMs);
     TITLEBARINFO info;
     memset(&info, 0, sizeof(info));
     info.cbSize = sizeof(info);
@@ -402,7 +357,7 @@ static int CmdCloseBox(const char* szClass, int waitMs)
 
 static int CmdButton(int id, int waitMs)
 {
-    HWND hwnd = WaitForGame(waitMs);
+    HWND hwnd = WaitForWindow(VS_CLASS_NAME, waitMs);
     if (hwnd == NULL) {
         fprintf(stderr, "playctl: no game window\n");
         return 1;
