@@ -33,6 +33,10 @@
 #                          and ch are then its client area on the screen.
 #                          Fails if no window comes (saying what a box that
 #                          came instead says) or a box is up at start-up
+#   open_help_by_f1        presses F1 and fails unless the help viewer shows
+#                          vessar.hlp within a minute
+#   exit_by_f10 DIR        presses F10 and fails unless the game ($game_pid)
+#                          ends within 10 s and DIR holds a vessar.ini
 #   stop_seeded_game       for the script's cleanup: ends the probe process
 #                          (probe_stop) and the game ($game_pid) if they
 #                          still run, and removes the scratch folder $work
@@ -167,4 +171,19 @@ stop_seeded_game() {
     probe_stop
     [ -z "${game_pid:-}" ] || vs_end_process "$game_pid"
     [ -z "${work:-}" ] || rm -rf "$work"
+}
+
+open_help_by_f1() {
+    local title
+    key F1
+    title=$(probe help 60000) || fail "F1 did not open vessar.hlp from the folder (help viewer: \"$title\")"
+    echo "F1 opened the help: $title"
+}
+
+exit_by_f10() {   # the game folder
+    key F10
+    for _ in $(seq 1 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game is still running 10 s after F10"
+    game_pid=
+    [ -f "$1/vessar.ini" ] || fail "no vessar.ini in the game folder after F10"
 }

@@ -159,16 +159,10 @@ wait_for "the result box is still up after No" no_box
 echo "the statistics and result boxes read right: $sentence"
 
 # ---- help from this folder ----
-key F1
-title=$(probe help 60000) || fail "F1 did not open vessar.hlp from the folder (help viewer: \"$title\")"
-echo "F1 opened the help: $title"
+open_help_by_f1
 
 # ---- the settings file in this folder ----
-key F10
-for _ in $(seq 1 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "the game is still running 10 s after F10"
-game_pid=
-[ -f "$work/vessar.ini" ] || fail "no vessar.ini in the game folder after F10"
+exit_by_f10 "$work"
 printf 'Гурвон\r\nМелитак\r\nТарвиль\r\n%s\r\n1\r\n1\r\n%d\r\n%d' "$typed" "$win" $((1 - win)) |
     iconv -f UTF-8 -t CP1251 >"$base/expected.ini"
 cp "$work/vessar.ini" "$shots/vessar.ini"

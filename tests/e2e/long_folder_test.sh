@@ -73,16 +73,10 @@ done
 echo "the three portraits are drawn (pixels off the table green: $(tr '\n' ' ' <<<"$drawn"))"
 
 # ---- F1: the help from this folder ----
-key F1
-title=$(probe help 60000) || fail "F1 did not open vessar.hlp from the folder (help viewer: \"$title\")"
-echo "F1 opened the help: $title"
+open_help_by_f1
 
 # ---- F10: the settings file in this folder ----
-key F10
-for _ in $(seq 1 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "the game is still running 10 s after F10"
-game_pid=
-[ -f "$work/vessar.ini" ] || fail "no vessar.ini in the game folder after F10"
+exit_by_f10 "$work"
 printf 'Гурвон\r\nМелитак\r\nТарвиль\r\nИгрок\r\n1\r\n1\r\n0\r\n0' | iconv -f UTF-8 -t CP1251 >"$base/expected.ini"
 cmp "$base/expected.ini" "$work/vessar.ini" ||
     fail "vessar.ini differs: $(od -c "$work/vessar.ini" | head -n 8)"
