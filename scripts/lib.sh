@@ -68,10 +68,15 @@ vs_build_preset() {
     return "$status"
 }
 
+# One configure and build of a tree at a time: two play commands of one
+# checkout (two game folders, say) would otherwise write the same files of
+# build/win at once. The lock waits; it goes with the build's processes.
 vs_configure_and_build() {   # configure preset, build preset, configure arguments...
     local configure=$1 preset=$2
     shift 2
-    (cd "$vs_root" && cmake --preset "$configure" "$@" &&
+    mkdir -p "$vs_root/build" || return 1
+    (exec 8>>"$vs_root/build/.$configure-build.lock" && flock 8 &&
+        cd "$vs_root" && cmake --preset "$configure" "$@" &&
         cmake --build --preset "$preset" -j "$(nproc 2>/dev/null || echo 2)" -- --no-print-directory)
 }
 
