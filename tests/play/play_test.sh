@@ -261,6 +261,11 @@ expect_notice() {   # window, letters of the second word, what
     title=$(LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME 2>/dev/null)
     [ "${title#*= }" = '"Вессарина"' ] || fail "the notice $what has the title $title"
     shot=$work/$case_name-notice.png
+    # On top first: a picture of a window holds what covers it (another
+    # program's window that came up meanwhile, Wine's while it makes a
+    # prefix).
+    xdotool windowraise "$window" 2>/dev/null
+    sleep 0.3
     import -display "$DISPLAY" -window "$window" "$shot" 2>/dev/null || fail "cannot take a picture of the notice $what"
     # The text's rows and columns with ink (dark grey on light), the
     # scroll bar at the left left out, and the frame's lines (rows inked
