@@ -16,6 +16,11 @@
 #                               ctest runs, exports the WINEPREFIX and DISPLAY
 #                               of the test's Wine slot; elsewhere keeps them
 #                               (WINEPREFIX defaults to the tests' prefix)
+#   vs_copy_prefix FROM TO      makes TO anew as a copy of the Wine prefix FROM
+#                               (its Wine server must be down), marked whole
+#                               (TO/.complete) once it is all there; Wine's own programs,
+#                               libraries, fonts and tables are shared with FROM
+#                               by hard links where the file system allows
 #   vs_prefix_desktop DIR [SIZE]
 #                               gives the Wine prefix DIR a virtual desktop of
 #                               SIZE (WxH), or none without SIZE, once; DIR's
@@ -205,6 +210,33 @@ vs_wine_slot() {
     fi
     export WINEPREFIX=${WINEPREFIX:-$vs_test_prefix}
     unset CTEST_RESOURCE_GROUP_COUNT CTEST_RESOURCE_GROUP_0 CTEST_RESOURCE_GROUP_0_WINE VESSAR_WINE_DISPLAYS
+}
+
+# A prefix is 1.3 GB, nearly all of it Wine's programs and libraries, which
+# Wine only ever reads; the tests use a dozen prefixes, which a small disk
+# does not hold as full copies. A copy therefore shares those files with the
+# prefix it was made from (hard links), and has every other file, the
+# registry first, as its own: nothing it writes reaches the other. Where hard
+# links cannot be made (another file system), it is a full copy.
+vs_copy_prefix() {   # from, to
+    local from=$1 to=$2 part=$2.copying
+    rm -rf -- "$to" "$part" && mkdir -p -- "$(dirname -- "$to")" || return 1
+    if cp -al -- "$from" "$part" 2>/dev/null; then
+        find "$part" -type f -links +1 ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' \
+                -o -iname '*.sys' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' \
+                -o -iname '*.vxd' -o -iname '*.tlb' -o -iname '*.ax' -o -iname '*.ds' \
+                -o -iname '*.com' -o -iname '*.nls' -o -iname '*.fon' -o -iname '*.ttf' \) -print0 |
+            while IFS= read -r -d '' f; do
+                cp -p -- "$f" "$f.vessar-own" && mv -f -- "$f.vessar-own" "$f" || exit 1
+            done || return 1
+    else
+        rm -rf -- "$part"
+        cp -a -- "$from" "$part" || return 1
+    fi
+    # Whole only once it is all there: one that a stop cut short is made anew.
+    rm -f -- "$part/.complete"
+    : >"$part/.complete"
+    mv -- "$part" "$to"
 }
 
 # In a Wine virtual desktop every program of the prefix runs inside one

@@ -118,10 +118,7 @@ use_own_prefix() {
     # Made anew when the slot's prefix has another desktop than the copy.
     if [ ! -f "$1/.complete" ] ||
         [ "$(cat "$WINEPREFIX/.vessar-desktop" 2>/dev/null)" != "$(cat "$1/.vessar-desktop" 2>/dev/null)" ]; then
-        rm -rf "$1"
-        mkdir -p "$(dirname "$1")"
-        cp -a "$WINEPREFIX" "$1" || fail "cannot copy the prefix $WINEPREFIX"
-        touch "$1/.complete"
+        vs_copy_prefix "$WINEPREFIX" "$1" || fail "cannot copy the prefix $WINEPREFIX"
     fi
     own_prefix=$1
     export WINEPREFIX=$1

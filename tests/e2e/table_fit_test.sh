@@ -28,18 +28,18 @@ locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$want" ||
 export VESSAR_LOCALE=$locale
 
 if [ ! -f "$own_prefix/.complete" ]; then
-    rm -rf "$own_prefix"
-    mkdir -p "$(dirname "$own_prefix")"
     case $kind in
-        copy) cp -a "$WINEPREFIX" "$own_prefix" || fail "cannot copy the prefix $WINEPREFIX" ;;
+        copy) vs_copy_prefix "$WINEPREFIX" "$own_prefix" || fail "cannot copy the prefix $WINEPREFIX" ;;
         plain)
             echo "== making $own_prefix with wineboot (once)"
+            rm -rf "$own_prefix"
+            mkdir -p "$(dirname "$own_prefix")"
             (vs_wine_env && WINEPREFIX=$own_prefix wineboot -i >/dev/null 2>&1 &&
                 WINEPREFIX=$own_prefix wineserver -w) || fail "wineboot could not make the prefix"
+            touch "$own_prefix/.complete"
             ;;
         *) fail "unknown kind of prefix \"$kind\"" ;;
     esac
-    touch "$own_prefix/.complete"
 fi
 fonts=$own_prefix/drive_c/windows/Fonts/vgasysr.fon
 case $kind in

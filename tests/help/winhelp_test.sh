@@ -59,10 +59,7 @@ trap finish EXIT
 
 [ -f "$hlp" ] || fail "no help file $hlp"
 if [ ! -f "$own_prefix/.complete" ]; then
-    rm -rf "$own_prefix"
-    mkdir -p "$(dirname "$own_prefix")"
-    cp -a "$WINEPREFIX" "$own_prefix" || fail "cannot copy the prefix $WINEPREFIX"
-    touch "$own_prefix/.complete"
+    vs_copy_prefix "$WINEPREFIX" "$own_prefix" || fail "cannot copy the prefix $WINEPREFIX"
 fi
 vs_prefix_desktop "$own_prefix" || fail "cannot take the virtual desktop out of $own_prefix"
 vs_own_prefix "$own_prefix"
