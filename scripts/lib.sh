@@ -21,6 +21,11 @@
 #                               (TO/.complete) once it is all there; Wine's own programs,
 #                               libraries, fonts and tables are shared with FROM
 #                               by hard links where the file system allows
+#   vs_share_prefix_files FROM TO
+#                               replaces each of Wine's programs and libraries
+#                               in the Wine prefix TO that is byte for byte
+#                               the same file of FROM by a hard link to it
+#                               (none where the file system does not allow)
 #   vs_prefix_desktop DIR [SIZE]
 #                               gives the Wine prefix DIR a virtual desktop of
 #                               SIZE (WxH), or none without SIZE, once; DIR's
@@ -58,6 +63,13 @@ vs_display_size=1024x768
 vs_test_prefix=$vs_root/build/wine-prefix
 
 vs_verbose=0
+
+# Wine's programs, libraries, fonts and code-page tables in a prefix: files
+# that Wine only reads (find's tests).
+vs_wine_files=(-iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys'
+    -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.vxd'
+    -o -iname '*.tlb' -o -iname '*.ax' -o -iname '*.ds' -o -iname '*.com'
+    -o -iname '*.nls' -o -iname '*.fon' -o -iname '*.ttf')
 
 vs_build_preset() {
     local configure=$1 preset=$2 log=$3 status
@@ -222,10 +234,7 @@ vs_copy_prefix() {   # from, to
     local from=$1 to=$2 part=$2.copying
     rm -rf -- "$to" "$part" && mkdir -p -- "$(dirname -- "$to")" || return 1
     if cp -al -- "$from" "$part" 2>/dev/null; then
-        find "$part" -type f -links +1 ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' \
-                -o -iname '*.sys' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' \
-                -o -iname '*.vxd' -o -iname '*.tlb' -o -iname '*.ax' -o -iname '*.ds' \
-                -o -iname '*.com' -o -iname '*.nls' -o -iname '*.fon' -o -iname '*.ttf' \) -print0 |
+        find "$part" -type f -links +1 ! \( "${vs_wine_files[@]}" \) -print0 |
             while IFS= read -r -d '' f; do
                 cp -p -- "$f" "$f.vessar-own" && mv -f -- "$f.vessar-own" "$f" || exit 1
             done || return 1
@@ -237,6 +246,22 @@ vs_copy_prefix() {   # from, to
     rm -f -- "$part/.complete"
     : >"$part/.complete"
     mv -- "$part" "$to"
+}
+
+# A prefix that wineboot made beside another holds the same programs and
+# libraries: they are shared in the same way. Not the fonts, which the
+# tests and the play command copy in and take out.
+vs_share_prefix_files() {   # from, to
+    local from=$1 to sums
+    [ -d "$from/drive_c/windows" ] && [ -d "$2/drive_c/windows" ] || return 0
+    to=$(cd "$2" && pwd)
+    # The checksums of TO's files, checked against FROM's: each that holds
+    # there ("PATH: OK") is linked over from FROM, many to a cp.
+    sums=$(cd "$to" && find drive_c/windows -path drive_c/windows/Fonts -prune -o \
+        -type f -links 1 \( "${vs_wine_files[@]}" \) -print0 | xargs -0 -r sha1sum) || return 0
+    (cd "$from" && LC_ALL=C sha1sum -c <<<"$sums" 2>/dev/null) | sed -n 's/: OK$//p' | grep -v '^[\]' |
+        (cd "$from" && tr '\n' '\0' | xargs -0 -r cp -l --parents --remove-destination -t "$to" 2>/dev/null)
+    return 0
 }
 
 # In a Wine virtual desktop every program of the prefix runs inside one

@@ -36,6 +36,7 @@ if [ ! -f "$own_prefix/.complete" ]; then
             mkdir -p "$(dirname "$own_prefix")"
             (vs_wine_env && WINEPREFIX=$own_prefix wineboot -i >/dev/null 2>&1 &&
                 WINEPREFIX=$own_prefix wineserver -w) || fail "wineboot could not make the prefix"
+            vs_share_prefix_files "$WINEPREFIX" "$own_prefix"
             touch "$own_prefix/.complete"
             ;;
         *) fail "unknown kind of prefix \"$kind\"" ;;

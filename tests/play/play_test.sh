@@ -108,6 +108,10 @@ cleanup_all() {
     [ -z "$immutable" ] || chattr -i "$immutable"
     [ -z "$mounted" ] || umount "$mounted" || umount -l "$mounted"
     vs_cleanup
+    # The player's prefix that the command made is kept for the next cases
+    # and runs: it shares Wine's files with the tests' prefix, as the tests'
+    # copies do, so that the run fits a small disk.
+    [ ! -f "$prefix/.vessar-prefix-made" ] || vs_share_prefix_files "$vs_test_prefix" "$prefix"
 }
 trap cleanup_all EXIT
 
