@@ -56,7 +56,9 @@
 #            it and what it started; then, the build's portable folder
 #            removed: play rebuilds it, updates the game's files in the
 #            folder, and the player's vessar.ini is kept and read (SIGTERM
-#            then closes the game cleanly, exit 143)
+#            then closes the game cleanly, exit 143); a vessar.ini that is a
+#            link to nothing is not written through by the copy of settings
+#            left in the build's folder
 #   menu     --install-desktop writes a valid menu entry and the game's icon
 #            as PNG files into XDG_DATA_HOME (the test's); the entry, started
 #            through GLib as a menu starts it, plays on the display (an Xvfb
@@ -102,9 +104,10 @@ cleanup() {
         kill -KILL -- "-$play_pid" 2>/dev/null
     fi
 }
-immutable= mounted=
+immutable= mounted= planted=
 cleanup_all() {
     cleanup
+    [ -z "$planted" ] || rm -f -- "$planted"
     [ -z "$immutable" ] || chattr -i "$immutable"
     [ -z "$mounted" ] || umount "$mounted" || umount -l "$mounted"
     vs_cleanup
@@ -1175,7 +1178,32 @@ rebuild)
     expect_ini "$seed" "a rebuild and a game closed unchanged"
     [ "$(last_line)" = "settings written to $game/vessar.ini" ] || fail "the last line is \"$(last_line)\""
     expect_all_stopped
-    echo "the rebuilt game was installed over the old one and the player's vessar.ini was kept"
+    mv "$log" "$work/rebuild-kept.log"
+
+    # Settings that 1.0.0 left in the build's folder are copied over only
+    # where the folder has no vessar.ini: a link there to nothing is the
+    # player's, and the copy does not write through it to its target. The
+    # game's own save then replaces the link.
+    outside=$work/outside/settings.ini
+    rm -rf "$work/outside" && mkdir -p "$work/outside"
+    planted=$dist/vessar.ini
+    printf '%b' "$seed" > "$planted"
+    rm -f "$game/vessar.ini" && ln -s "$outside" "$game/vessar.ini"
+    start_play
+    wait_hints
+    rm -f "$planted"
+    ! grep -q -e 'copied your settings' -e '^cp:' "$log" ||
+        fail "scripts/play tried to copy the build's vessar.ini through a link: $(grep -e 'copied your settings' -e '^cp:' "$log")"
+    [ ! -e "$outside" ] || fail "scripts/play wrote the link's target $outside"
+    kill -TERM "$play_pid"
+    wait_play_end 60
+    [ "$play_status" -eq 143 ] || fail "scripts/play exited with $play_status after SIGTERM with vessar.ini a link to nothing"
+    [ ! -e "$outside" ] || fail "the link's target $outside was written"
+    [ ! -L "$game/vessar.ini" ] && [ -f "$game/vessar.ini" ] || fail "the game's save did not replace the link vessar.ini"
+    expect_all_stopped
+    rm -f "$game/vessar.ini"
+    printf '%b' "$seed" > "$game/vessar.ini"
+    echo "the rebuilt game was installed over the old one and the player's vessar.ini was kept; a link named vessar.ini was not written through"
     ;;
 fonts)
     # The player's prefix as the command makes it, under ja_JP the first
