@@ -37,6 +37,17 @@
 #                          vessar.hlp within a minute
 #   exit_by_f10 DIR        presses F10 and fails unless the game ($game_pid)
 #                          ends within 10 s and DIR holds a vessar.ini
+#   expect_one_game_ini DIR NAME WIN SHOTS
+#                          fails unless DIR/vessar.ini holds, in Windows-1251,
+#                          what one game leaves: the default names, NAME
+#                          typed for the player, back 1, one game, WIN (1 or
+#                          0) won; copies the file into the folder SHOTS
+#   windows_now            the display's windows, as new_window's BEFORE
+#   new_window BEFORE NAME SECONDS [CHECK...]
+#                          waits up to SECONDS for a visible window whose
+#                          name matches NAME (a regular expression) that is
+#                          not in BEFORE, and prints its id (nothing when
+#                          none came); runs CHECK at every look
 #   stop_seeded_game       for the script's cleanup: ends the probe process
 #                          (probe_stop) and the game ($game_pid) if they
 #                          still run, and removes the scratch folder $work
@@ -175,6 +186,30 @@ open_help_by_f1() {
     key F1
     title=$(probe help 60000) || fail "F1 did not open vessar.hlp from the folder (help viewer: \"$title\")"
     echo "F1 opened the help: $title"
+}
+
+expect_one_game_ini() {   # folder, typed name, won (1 or 0), folder for a copy
+    printf 'Гурвон\r\nМелитак\r\nТарвиль\r\n%s\r\n1\r\n1\r\n%d\r\n%d' "$2" "$3" $((1 - $3)) |
+        iconv -f UTF-8 -t CP1251 >"$1/expected.ini"
+    cp "$1/vessar.ini" "$4/vessar.ini"
+    cmp "$1/expected.ini" "$1/vessar.ini" ||
+        fail "vessar.ini differs: $(od -c "$1/vessar.ini" | head -n 8)"
+}
+
+windows_now() { echo " $(xdotool search --name . 2>/dev/null | tr '\n' ' ') "; }
+
+new_window() {   # before, name, seconds, check...
+    local before=$1 name=$2 tries=$(($3 * 20)) w found=
+    shift 3
+    for _ in $(seq 1 "$tries"); do
+        [ $# -eq 0 ] || "$@"
+        for w in $(xdotool search --onlyvisible --name "$name" 2>/dev/null); do
+            [[ "$before" == *" $w "* ]] || found=$w
+        done
+        [ -n "$found" ] && break
+        sleep 0.05
+    done
+    echo "$found"
 }
 
 exit_by_f10() {   # the game folder

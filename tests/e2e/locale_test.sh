@@ -163,9 +163,5 @@ open_help_by_f1
 
 # ---- the settings file in this folder ----
 exit_by_f10 "$work"
-printf 'Гурвон\r\nМелитак\r\nТарвиль\r\n%s\r\n1\r\n1\r\n%d\r\n%d' "$typed" "$win" $((1 - win)) |
-    iconv -f UTF-8 -t CP1251 >"$base/expected.ini"
-cp "$work/vessar.ini" "$shots/vessar.ini"
-cmp "$base/expected.ini" "$work/vessar.ini" ||
-    fail "vessar.ini differs: $(od -c "$work/vessar.ini" | head -n 8)"
+expect_one_game_ini "$work" "$typed" "$win" "$shots"
 echo "vessar.ini in \"$folder\" holds \"$typed\" in Windows-1251"

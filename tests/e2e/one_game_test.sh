@@ -373,15 +373,7 @@ echo "result: $sentence"
 
 # ---- F10: the settings file, exactly ----
 [ ! -e "$work/vessar.ini" ] || fail "vessar.ini was written before the exit"
-key F10
-for _ in $(seq 1 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "the game is still running 10 s after F10"
-game_pid=
-[ -f "$work/vessar.ini" ] || fail "no vessar.ini after F10"
-printf 'Гурвон\r\nМелитак\r\nТарвиль\r\n%s\r\n1\r\n1\r\n%d\r\n%d' "${names[4]}" "$win" $((1 - win)) |
-    iconv -f UTF-8 -t CP1251 > "$work/expected.ini"
-cp "$work/vessar.ini" "$shots/vessar.ini"
-cmp "$work/expected.ini" "$work/vessar.ini" ||
-    fail "vessar.ini differs: $(od -c "$work/vessar.ini" | head -n 8)"
+exit_by_f10 "$work"
+expect_one_game_ini "$work" "${names[4]}" "$win" "$shots"
 echo "vessar.ini holds the names ${names[*]:1}, back 1, games 1, wins $win, losses $((1 - win))"
 echo "screenshot: $shots/table.png"

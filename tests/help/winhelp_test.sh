@@ -125,18 +125,11 @@ capture_until() {
 # Starts winhlp32 with the given arguments and waits for its new window.
 open_help() {
     local before w
-    before=" $(xdotool search --name . 2>/dev/null | tr '\n' ' ') "
+    before=$(windows_now)
     "$root/scripts/wine-run" winhlp32 "$@" >/dev/null 2>&1 &
     started+=($!)
-    win=""
-    for _ in $(seq 1 600); do    # Wine may take a while to start the first time
-        check_no_error_box
-        for w in $(xdotool search --onlyvisible --name "^$title" 2>/dev/null); do
-            [[ "$before" == *" $w "* ]] || win=$w
-        done
-        [ -n "$win" ] && break
-        sleep 0.05
-    done
+    # Wine may take a while to start the first time.
+    win=$(new_window "$before" "^$title" 30 check_no_error_box)
     [ -n "$win" ] || fail "no window titled \"$title\" for winhlp32 $*"
     viewer=$(xdotool getwindowpid "$win")
     started+=("$viewer")

@@ -51,16 +51,9 @@ started+=("$game_pid")
 # title, or with the viewer's own name when started through WinHelp.
 title=$(LC_ALL=C sed -n 's:.*<title>\(.*\)</title>.*:\1:p' "$game/vessar.htm" | iconv -f CP1251 -t UTF-8)
 [ -n "$title" ] || fail "vessar.htm has no title"
-before=" $(xdotool search --onlyvisible --name . 2>/dev/null | tr '\n' ' ') "
+before=$(windows_now)
 key F1
-help=
-for _ in $(seq 1 240); do
-    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-        [[ "$before" == *" $w "* ]] || help=$w
-    done
-    [ -n "$help" ] && break
-    sleep 0.25
-done
+help=$(new_window "$before" . 60)
 [ -n "$help" ] || fail "F1 opened no window"
 help_pid=$(xdotool getwindowpid "$help")
 started+=("$help_pid")
