@@ -28,22 +28,15 @@ trap stop_seeded_game EXIT
 
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
 
-wait_buttons() {   # "take pass open", what the wait is for
-    for _ in $(seq 1 1200); do
-        [ "$(probe buttons)" = "$1" ] && return 0
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $2"
+# Waits up to SECONDS for the probe to answer QUESTION ("buttons": "take
+# pass open"; "dialogs": how many windows are up) with ANSWER.
+wait_probe() {   # question, answer, seconds, what the wait is for
+    for _ in $(seq 1 $(($3 * 10))); do
+        [ "$(probe "$1")" = "$2" ] && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $4"
         sleep 0.1
     done
-    fail "$2: the buttons are \"$(probe buttons)\", not \"$1\""
-}
-
-wait_dialogs() {   # count, what the wait is for
-    for _ in $(seq 1 300); do
-        [ "$(probe dialogs)" = "$1" ] && return 0
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $2"
-        sleep 0.1
-    done
-    fail "$2: $(probe dialogs) windows up, not $1"
+    fail "$4: the $1 are \"$(probe "$1")\", not \"$2\""
 }
 
 wait_game_end() {   # what ends it
@@ -72,7 +65,7 @@ work=$(mktemp -d /tmp/vessar-posted.XXXXXX)
 probe_serve
 start_seeded_game "$dist" "$work" 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2'
 probe post 101 1 || fail "cannot post to the game"
-wait_buttons "1 1 0" "the first deal"
+wait_probe buttons "1 1 0" 120 "the first deal"
 
 case $mode in
 flood)
@@ -80,12 +73,12 @@ flood)
     # 101 New game, 105 Exit. Answered with OK (1), which changes nothing.
     for id in 102 103 104 106; do
         probe post "$id" "$posts" && probe post 1 3 || fail "cannot post to the game"
-        wait_buttons "0 1 0" "$posts posts of command $id"
+        wait_probe buttons "0 1 0" 120 "$posts posts of command $id"
         [ "$(probe dialogs)" = 1 ] || fail "$(probe dialogs) windows up after $posts posts of command $id"
         probe answer 1 || fail "cannot answer the window of command $id"
-        wait_dialogs 0 "the window of command $id to close"
+        wait_probe dialogs 0 30 "the window of command $id to close"
         probe post 101 1 || fail "cannot post to the game"
-        wait_buttons "1 1 0" "a deal after the posts of command $id"
+        wait_probe buttons "1 1 0" 120 "a deal after the posts of command $id"
         echo "$posts posts of command $id: one window, answered; the game goes on"
     done
     probe post 102 "$posts" && probe post 105 1 || fail "cannot post to the game"
