@@ -50,6 +50,7 @@
 #include <string>
 #include <vector>
 #include "res/resource.h"
+#include "storage/code_page.h"
 #include "tests/common/dib_pixels.h"
 #include "tools/common/game_window.h"
 
@@ -74,7 +75,8 @@ static HWND FindBox(void)
 static void PrintWide(const WCHAR *szWide, const char *end)
 {
     char szText[1024] = "";
-    WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, szWide, -1, szText, sizeof szText, "?", NULL);
+    WideCharToMultiByte(TEXT_CODE_PAGE, WC_NO_BEST_FIT_CHARS, szWide, -1, szText, sizeof szText,
+                        "?", NULL);
     fwrite(szText, 1, strlen(szText), stdout);
     fputs(end, stdout);
 }
@@ -102,15 +104,20 @@ static int CmdTexts(void)
     return 0;
 }
 
-static int CmdEdit(int id)
+// "x y": the screen centre of a control that is up.
+static int PrintCentre(HWND hControl)
 {
-    HWND hDlg = FindWindowW(L"#32770", szNamesCaption);
-    HWND hEdit = hDlg != NULL ? GetDlgItem(hDlg, id) : NULL;
     RECT rc;
-    if (hEdit == NULL || !IsWindowVisible(hEdit) || !GetWindowRect(hEdit, &rc))
+    if (hControl == NULL || !IsWindowVisible(hControl) || !GetWindowRect(hControl, &rc))
         return 1;
     printf("%ld %ld\n", (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
     return 0;
+}
+
+static int CmdEdit(int id)
+{
+    HWND hDlg = FindWindowW(L"#32770", szNamesCaption);
+    return PrintCentre(hDlg != NULL ? GetDlgItem(hDlg, id) : NULL);
 }
 
 static int CmdEditText(int id)
@@ -121,10 +128,8 @@ static int CmdEditText(int id)
         return 1;
     // GetWindowText does not ask a control of another process for its text.
     WCHAR szWide[64] = L"";
-    char szText[64] = "";
     SendMessageW(hEdit, WM_GETTEXT, 64, (LPARAM)szWide);
-    WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, szWide, -1, szText, sizeof szText, "?", NULL);
-    printf("%s\n", szText);
+    PrintWide(szWide, "\n");
     return 0;
 }
 
@@ -190,12 +195,7 @@ static int CmdBox(int timeoutMs)
 static int CmdBoxButton(int id)
 {
     HWND hBox = FindBox();
-    HWND hButton = hBox != NULL ? GetDlgItem(hBox, id) : NULL;
-    RECT rc;
-    if (hButton == NULL || !IsWindowVisible(hButton) || !GetWindowRect(hButton, &rc))
-        return 1;
-    printf("%ld %ld\n", (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-    return 0;
+    return PrintCentre(hBox != NULL ? GetDlgItem(hBox, id) : NULL);
 }
 
 static int CmdPost(int id, int count)

@@ -60,6 +60,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "res/resource.h"
+#include "storage/code_page.h"
 #include "tools/common/game_window.h"
 #include "ui/save_failed.h"
 
@@ -198,7 +199,7 @@ typedef struct {
 static BOOL IsSaveFailedBox(HWND hBox)
 {
     WCHAR szWant[512], szText[512];
-    if (MultiByteToWideChar(1251, 0, szSaveFailed, -1, szWant, 512) == 0)
+    if (MultiByteToWideChar(TEXT_CODE_PAGE, 0, szSaveFailed, -1, szWant, 512) == 0)
         return FALSE;
     if (BoxText(hBox, szText, 512) == 0)
         return FALSE;
