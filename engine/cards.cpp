@@ -50,7 +50,7 @@ CardId TakeCard(int suit, int rank)
     if (IsCardInDeck(suit, rank) == 0)
         return 0;
     Deck[suit][rank] = DECK_DEALT;
-    return suit * 1000 + rank;
+    return suit * SUIT_STEP + rank;
 }
 
 CardId DrawRandomCard(void)
@@ -71,11 +71,11 @@ CardId DrawRandomCard(void)
 
 void DealHands(void)
 {
-    for (int seat = 1; seat <= 4; seat++) {
+    for (int seat = SEAT_LEFT; seat <= SEAT_HUMAN; seat++) {
         TableState.nCards[seat] = 2;
         TableState.szSummaOchkov[seat] = 0;
     }
     for (int position = 1; position <= MAX_CARDS; position++)
-        for (int seat = 1; seat <= 4; seat++)
+        for (int seat = SEAT_LEFT; seat <= SEAT_HUMAN; seat++)
             TableState.Hand[seat][position] = DrawRandomCard();
 }

@@ -5,10 +5,12 @@
 #include <stdint.h>
 #include <time.h>
 
-// suit * 1000 + rank; 0 is no card. Suits 1..4: spades, clubs, diamonds,
-// hearts. Ranks 1..9: six, seven, eight, nine, ten, jack, queen, king, ace.
-// Also the resource number of the card's face bitmap.
+// suit * SUIT_STEP + rank; 0 is no card. Suits 1..4: spades, clubs,
+// diamonds, hearts. Ranks 1..9: six, seven, eight, nine, ten, jack, queen,
+// king, ace. Also the resource number of the card's face bitmap.
 typedef int32_t CardId;
+
+#define SUIT_STEP 1000   // a CardId's step from one suit to the next
 
 #define DECK_IN    444   // the card is in the deck
 #define DECK_DEALT 333   // dealt since the deck was last filled

@@ -11,7 +11,7 @@ void StartGame(void)
     TableState.bCardsOpen = 0;
     TableState.bShowScores = 0;
     DealHands();
-    for (int seat = 1; seat <= 4; seat++)
+    for (int seat = SEAT_LEFT; seat <= SEAT_HUMAN; seat++)
         TableState.szSummaOchkov[seat] = 0;
 }
 
@@ -28,7 +28,7 @@ void PassTurn(void)
         for (;;) {
             int total = HandTotal(TableState.Hand[seat], TableState.nCards[seat]);
             TableState.szSummaOchkov[seat] = total;
-            if (total >= 16 || TableState.nCards[seat] >= MAX_CARDS)
+            if (total >= STOP_TOTAL || TableState.nCards[seat] >= MAX_CARDS)
                 break;
             TableState.nCards[seat]++;
         }

@@ -10,6 +10,7 @@
 #define SEAT_RIGHT 3
 #define SEAT_HUMAN 4
 #define MAX_CARDS  5
+#define STOP_TOTAL 16   // a computer seat draws no more once its total is this or more
 
 // Per-seat arrays have slot 0 unused so seats run 1..4, positions 1..5.
 typedef struct tagTABLESTATE {

@@ -6,8 +6,8 @@ int CardPoints(CardId card)
     // Point codes by rank 1..9: six..ten at face value, jack 2, queen 3,
     // king 4, and the ace marker.
     static const int codes[10] = { 0, 6, 7, 8, 9, 10, 2, 3, 4, ACE_CODE };
-    int suit = card / 1000;
-    int rank = card % 1000;
+    int suit = card / SUIT_STEP;
+    int rank = card % SUIT_STEP;
     if (card <= 0 || suit < 1 || suit > 4 || rank < 1 || rank > 9)
         return 0;
     return codes[rank];
@@ -26,11 +26,11 @@ int HandTotal(const CardId hand[6], int n)
     }
     // Aces are valued last, so an ace counts 11 only where the rest leaves room.
     for (int i = 0; i < aces; i++)
-        sum += (sum + 11 <= 21) ? 11 : 1;
+        sum += (sum + 11 <= PERFECT_TOTAL) ? 11 : 1;
     return sum;
 }
 
 int IsPerfectTotal(int total)
 {
-    return total == 21 ? 1 : 0;
+    return total == PERFECT_TOTAL ? 1 : 0;
 }

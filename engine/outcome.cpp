@@ -1,5 +1,7 @@
 // Deciding a game, counting it, and the texts of the result and statistics boxes.
 #include <stdio.h>
+#include "engine/game.h"
+#include "engine/hand.h"
 #include "engine/outcome.h"
 
 char szStatistics[STATISTICS_TEXT_SIZE];
@@ -29,16 +31,16 @@ void CountNewGame(STATISTICS &stats)
 
 int DecideOutcome(const int32_t totals[5])
 {
-    int32_t d = totals[4];
-    if (d > 21 || d < 16)
+    int32_t d = totals[SEAT_HUMAN];
+    if (d > PERFECT_TOTAL || d < LEAST_WINNING_TOTAL)
         return 0;
-    if (d == 21)
+    if (d == PERFECT_TOTAL)
         return 1;
     int bAnyBelow = 0;
-    for (int seat = 1; seat <= 3; seat++) {
-        if (totals[seat] == 21)
+    for (int seat = SEAT_LEFT; seat <= SEAT_RIGHT; seat++) {
+        if (totals[seat] == PERFECT_TOTAL)
             return 0;
-        if (totals[seat] < 21) {
+        if (totals[seat] < PERFECT_TOTAL) {
             bAnyBelow = 1;
             if (totals[seat] > d)
                 return 0;

@@ -17,6 +17,9 @@ typedef struct tagSTATISTICS {
 #define STATISTICS_TEXT_SIZE 256
 extern char szStatistics[STATISTICS_TEXT_SIZE];
 
+// A human total below this loses, whatever the computers hold.
+#define LEAST_WINNING_TOTAL 16
+
 void CountNewGame(STATISTICS &stats);
 int DecideOutcome(const int32_t totals[5]);   // 1 win, 0 loss; totals[1..4]
 void RecordOutcome(STATISTICS &stats, int bWin);
