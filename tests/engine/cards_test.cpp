@@ -1,3 +1,7 @@
+// The card generator's first outputs, deals drawn at chosen clock seconds
+// (the exact cards, twenty distinct ones, a second that changes midway,
+// two deals in one second alike) and the deck: empty before its first
+// fill, refilled once, a dealt card refused.
 #include <set>
 #include "tests/engine/engine_fixture.h"
 

@@ -1,3 +1,6 @@
+// The course of a game: the computer seats' draw by their stopping rule,
+// the human's total, which play actions each state allows, New game
+// clearing the last game, and the human's takes up to five cards.
 #include "engine/hand.h"
 #include "tests/engine/engine_fixture.h"
 

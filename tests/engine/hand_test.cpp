@@ -1,3 +1,5 @@
+// Hand values: every card's points, anything else worth nothing, aces at
+// 11 or 1 with the rest of the hand, and a total of exactly 21.
 #include "engine/hand.h"
 #include "tests/engine/engine_fixture.h"
 

@@ -1,3 +1,6 @@
+// The result of a game against the three computer totals, the statistics
+// (abandoned games counted as lost, the game count's wrap, one result per
+// game) and the result and statistics texts byte for byte.
 #include <gtest/gtest.h>
 #include <string>
 #include "engine/outcome.h"

@@ -1,3 +1,7 @@
+// The tests' reader of Windows Help files (see hlp_reader.h): it walks the
+// internal directory, the system, font, context and topic files, checking
+// each structure as it reads it, so a test sees the first fault of the
+// compiler's output.
 #include "tests/help/hlp_reader.h"
 
 #include <cstring>

@@ -1,3 +1,8 @@
+// The settings file: loading what it holds and keeping the rest, saving
+// byte for byte and replacing the old file whole, names without control
+// characters, the leftovers of cut-off saves (removed only when their
+// process is gone, never through a link, never in the way of a save), and
+// a file that cannot be read or is held open elsewhere.
 #include <stdio.h>
 #include <string.h>
 #include <vector>
