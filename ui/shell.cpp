@@ -7,12 +7,12 @@
 #include "engine/outcome.h"
 #include "storage/settings.h"
 #include "ui/vessar.h"
-#include "ui/save_failed.h"
+#include "res/texts.h"
 
 HINSTANCE hInst;
 HMODULE hSkin;
 int nBitsPixel;
-const char szCaption[] = "Вессарина";
+const char szCaption[] = VS_CAPTION;
 const char szClassName[] = VS_CLASS_NAME;
 WCHAR szHelpPath[PATH_SIZE];
 HWND hButton[4];
@@ -332,7 +332,7 @@ static void SaveAtExit(HWND hwnd, int bTell)
     if (bChoosingCloak)
         saved.nCloak = nCloakSaved;
     if (!SaveSettings(saved, Statistics) && bTell)
-        ShowBox(hwnd, szSaveFailed, MB_ICONERROR);
+        ShowBox(hwnd, VS_SAVE_FAILED_TEXT, MB_ICONERROR);
 }
 
 // The exit sequence but the quit, once per run.

@@ -50,12 +50,13 @@
 #include <string>
 #include <vector>
 #include "res/resource.h"
+#include "res/texts.h"
 #include "storage/code_page.h"
 #include "tests/common/dib_pixels.h"
 #include "tools/common/game_window.h"
 
-static const WCHAR szGameCaption[] = L"Вессарина";
-static const WCHAR szNamesCaption[] = L"Параметры";
+static const WCHAR szGameCaption[] = L"" VS_CAPTION;
+static const WCHAR szNamesCaption[] = L"" VS_NAMES_CAPTION;
 
 #define CARD_CX  71
 #define CARD_CY  96
@@ -64,10 +65,15 @@ static const WCHAR szNamesCaption[] = L"Параметры";
 #define NFACES   36
 #define NBITMAPS (NBACKS + NFACES)
 
-// The game's message box: a dialog of class #32770 with the game's caption.
+// The game's message box: one of the game's boxes, with the game's caption.
 static HWND FindBox(void)
 {
-    return FindWindowW(L"#32770", szGameCaption);
+    HWND hBox = FindWindowW(L"#32770", szGameCaption);
+    HWND hwnd = FindGame();
+    DWORD dwGame = 0;
+    if (hBox == NULL || hwnd == NULL || GetWindowThreadProcessId(hwnd, &dwGame) == 0)
+        return NULL;
+    return IsGameBox(hBox, dwGame) ? hBox : NULL;
 }
 
 // A UTF-16 text as Windows-1251 bytes; a character 1251 cannot hold comes

@@ -60,9 +60,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include "res/resource.h"
+#include "res/texts.h"
 #include "storage/code_page.h"
 #include "tools/common/game_window.h"
-#include "ui/save_failed.h"
 
 static int CmdClose(void)
 {
@@ -199,7 +199,7 @@ typedef struct {
 static BOOL IsSaveFailedBox(HWND hBox)
 {
     WCHAR szWant[512], szText[512];
-    if (MultiByteToWideChar(TEXT_CODE_PAGE, 0, szSaveFailed, -1, szWant, 512) == 0)
+    if (MultiByteToWideChar(TEXT_CODE_PAGE, 0, VS_SAVE_FAILED_TEXT, -1, szWant, 512) == 0)
         return FALSE;
     if (BoxText(hBox, szText, 512) == 0)
         return FALSE;
@@ -316,14 +316,9 @@ static int CmdEnd(ULONGLONG untilMs)
 
 static int CmdPress(HWND hBox, int id)
 {
-    char szClass[16];
     HWND hwnd = FindGame();
-    DWORD dwGame = 0, dwBox = 0;
-    if (hwnd != NULL)
-        GetWindowThreadProcessId(hwnd, &dwGame);
-    if (!IsWindow(hBox) || GetClassNameA(hBox, szClass, sizeof(szClass)) == 0 ||
-        strcmp(szClass, "#32770") != 0 || GetWindowThreadProcessId(hBox, &dwBox) == 0 ||
-        dwBox != dwGame) {
+    DWORD dwGame = 0;
+    if (hwnd == NULL || GetWindowThreadProcessId(hwnd, &dwGame) == 0 || !IsGameBox(hBox, dwGame)) {
         fprintf(stderr, "playctl: %lu is not a message box of the game\n",
                 (unsigned long)(UINT_PTR)hBox);
         return 1;
