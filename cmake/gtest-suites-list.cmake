@@ -1,7 +1,10 @@
 # Run by ctest (see gtest-suites.cmake): lists the suites of the program EXE
-# and writes their ctest entries into OUT.
+# and writes their ctest entries into OUT, each writing its cases' results
+# into the folder RESULTS (relative to WORKING_DIR), as vessar_gtest_results
+# names them.
 #     cmake -DNAME=... -DEXE=... -DEMULATOR=... -DOUT=... -DWORKING_DIR=...
-#           -DSLOW=SUITE.CASE;... -DPROPERTIES=NAME;VALUE;... -P gtest-suites-list.cmake
+#           -DRESULTS=... -DSLOW=SUITE.CASE;... -DPROPERTIES=NAME;VALUE;...
+#           -P gtest-suites-list.cmake
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${EMULATOR} "${EXE}" --gtest_list_tests
@@ -39,6 +42,11 @@ endforeach()
 
 list(JOIN PROPERTIES " " extra)
 set(properties "RESOURCE_GROUPS wine:1 TIMEOUT 600 ${extra}")
+# The ENVIRONMENT of the entry NAME.ENTRY: its results file.
+function(results_of entry out)
+    string(REPLACE "/" "_" file "${NAME}.${entry}")
+    set(${out} "ENVIRONMENT [==[GTEST_OUTPUT=xml:${RESULTS}/${file}.xml]==]" PARENT_SCOPE)
+endfunction()
 set(script "")
 foreach(suite IN LISTS suites)
     set(filter "${suite}.*")
@@ -46,19 +54,21 @@ foreach(suite IN LISTS suites)
     foreach(case IN LISTS SLOW)
         if(case MATCHES "^${suite}\\.")
             list(APPEND left_out "${case}")
+            results_of("${case}" results)
             string(APPEND script
                 "add_test([==[${NAME}.${case}]==] \"${EMULATOR}\" \"${EXE}\" [==[--gtest_filter=${case}]==])\n"
                 "set_tests_properties([==[${NAME}.${case}]==] PROPERTIES ${properties} LABELS slow"
-                " WORKING_DIRECTORY \"${WORKING_DIR}\")\n")
+                " ${results} WORKING_DIRECTORY \"${WORKING_DIR}\")\n")
         endif()
     endforeach()
     if(left_out)
         list(JOIN left_out ":" left_out)
         string(APPEND filter "-${left_out}")
     endif()
+    results_of("${suite}" results)
     string(APPEND script
         "add_test([==[${NAME}.${suite}]==] \"${EMULATOR}\" \"${EXE}\" [==[--gtest_filter=${filter}]==])\n"
         "set_tests_properties([==[${NAME}.${suite}]==] PROPERTIES ${properties}"
-        " WORKING_DIRECTORY \"${WORKING_DIR}\")\n")
+        " ${results} WORKING_DIRECTORY \"${WORKING_DIR}\")\n")
 endforeach()
 file(WRITE "${OUT}" "${script}")

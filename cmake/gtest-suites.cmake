@@ -12,10 +12,25 @@
 #     vessar_add_gtest_suites(NAME [SLOW SUITE.CASE...] [PROPERTIES NAME VALUE...])
 set(VESSAR_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest-suites-list.cmake)
 
+# Every entry of a test program of this tree writes the results of its
+# cases into gtest-results/ENTRY.xml of the tree ("/" in ENTRY as "_"), so
+# that the test command counts its cases one by one, as the native trees
+# run them (scripts/test). GoogleTest is given that file relative to the
+# folder the program starts in: under Wine a path from the Unix root is no
+# absolute path. OUT is set to the entry's ENVIRONMENT.
+#     vessar_gtest_results(OUT ENTRY WORKING_DIR)
+set(VESSAR_GTEST_RESULTS_DIR ${CMAKE_BINARY_DIR}/gtest-results)
+function(vessar_gtest_results out entry working_dir)
+    file(RELATIVE_PATH dir "${working_dir}" "${VESSAR_GTEST_RESULTS_DIR}")
+    string(REPLACE "/" "_" file "${entry}")
+    set(${out} "GTEST_OUTPUT=xml:${dir}/${file}.xml" PARENT_SCOPE)
+endfunction()
+
 function(vessar_add_gtest_suites name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SLOW;PROPERTIES")
     set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+    file(RELATIVE_PATH results "${CMAKE_CURRENT_BINARY_DIR}" "${VESSAR_GTEST_RESULTS_DIR}")
     file(GENERATE OUTPUT "${include_file}" CONTENT
 "if(NOT EXISTS \"${list_file}\" OR
    NOT \"${list_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${name}>\" OR
@@ -23,7 +38,8 @@ function(vessar_add_gtest_suites name)
     execute_process(COMMAND \"${CMAKE_COMMAND}\"
         \"-DNAME=${name}\" \"-DEXE=$<TARGET_FILE:${name}>\"
         \"-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}\" \"-DOUT=${list_file}\"
-        \"-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}\" \"-DSLOW=${arg_SLOW}\" \"-DPROPERTIES=${arg_PROPERTIES}\"
+        \"-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}\" \"-DRESULTS=${results}\"
+        \"-DSLOW=${arg_SLOW}\" \"-DPROPERTIES=${arg_PROPERTIES}\"
         -P \"${VESSAR_GTEST_SUITES_SCRIPT}\"
         RESULT_VARIABLE listed)
     if(NOT listed EQUAL 0)
