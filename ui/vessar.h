@@ -1,5 +1,11 @@
-// Shared declarations of the Windows front end: the shell's globals, the
-// table painter, the bitmap helpers and the dialog procedures.
+// Shared declarations of the Windows front end, in the order of the files
+// that hold them: the table's sizes; the crossing between the program's
+// Windows-1251 texts and the windows' UTF-16, and the Cyrillic fonts
+// (text.cpp); the shell's globals, its one door for modal windows, the main
+// window and its message loop (shell.cpp); the play buttons' keyboard
+// (keyboard.cpp); the table painter and the rule that places a text
+// (paint.cpp); the bitmap helpers and who deletes a bitmap (bitmaps.cpp);
+// and the dialog procedures (dialogs.cpp).
 #ifndef VESSAR_UI_H
 #define VESSAR_UI_H
 
