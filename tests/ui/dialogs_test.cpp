@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, CloakCloseTest,
                                            CloakCloseCase{ "CancelButton", kCancelClick, 4 },
                                            CloakCloseCase{ "Esc", kEsc, 4 },
                                            CloakCloseCase{ "CloseBox", kCloseBox, 4 }),
-                         [](const ::testing::TestParamInfo<CloakCloseCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<CloakCloseCase> &test) {
+                             return std::string(test.param.name);
                          });
 
 TEST_F(DialogTest, CancelRestoresABackFromOutsideTheRange)
@@ -231,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, NamesCloseTest,
                                            NamesCloseCase{ "CancelButton", kCancelClick, false },
                                            NamesCloseCase{ "Esc", kEsc, false },
                                            NamesCloseCase{ "CloseBox", kCloseBox, false }),
-                         [](const ::testing::TestParamInfo<NamesCloseCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<NamesCloseCase> &test) {
+                             return std::string(test.param.name);
                          });
 
 TEST_F(DialogTest, NamesDialogRefusesASixteenthCharacter)
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RepaintCase{ "ParametersCancelled", VS_PAR, kCancelClick, true },
                       RepaintCase{ "CardBackCancelled", VS_CLOAK, kCancelClick, true },
                       RepaintCase{ "AboutClosed", VS_ABOUT, kOkClick, false }),
-    [](const ::testing::TestParamInfo<RepaintCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RepaintCase> &test) { return std::string(test.param.name); });
 
 struct AboutCase {
     const char *name;
@@ -398,6 +398,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AboutCase{ "Esc", kEsc, false },
                       AboutCase{ "CancelCommand", kCancelCommand, false },
                       AboutCase{ "OkIdWithANotificationCode", kOkNotification, false }),
-    [](const ::testing::TestParamInfo<AboutCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AboutCase> &test) { return std::string(test.param.name); });
 
 }   // namespace

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SessionCase{ "Cancelled", false, false, FALSE, false },
                       SessionCase{ "FileCannotBeWritten", false, true, TRUE, false },
                       SessionCase{ "FileUnreadAtStart", true, false, TRUE, false }),
-    [](const ::testing::TestParamInfo<SessionCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SessionCase> &test) { return std::string(test.param.name); });
 
 // Play commands posted by another program in a state where the table does
 // not offer them: nothing changes, no box comes up.
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         PostedCase{ "EverythingAfterOpen",
                     { VS_NEWGAME, VS_PASS, VS_OPEN },
                     { VS_OPEN, VS_TAKE, VS_PASS } }),
-    [](const ::testing::TestParamInfo<PostedCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PostedCase> &test) { return std::string(test.param.name); });
 
 TEST_F(EnvironmentTest, PostedCommandsTheTableOffersRunAsClicksDo)
 {

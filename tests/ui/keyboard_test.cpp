@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         TabCase{ "TakeAndOpen", { VS_NEWGAME }, "101", true, 1, "3 1 3 1", "3 1 3 1" },
         TabCase{ "PassAndOpen", { VS_NEWGAME }, "011", true, 3, "2 3 2 3", "2 3 2 3" },
         TabCase{ "TakeOnly", { VS_NEWGAME }, "100", true, 1, "1 1 1 1", "1 1 1 1" }),
-    [](const ::testing::TestParamInfo<TabCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TabCase> &test) { return std::string(test.param.name); });
 
 // Keys (and clicks) from a state of the game: what they press, and where
 // the focus is afterwards.
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "110",
                  4,
                  1 }),
-    [](const ::testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase> &test) { return std::string(test.param.name); });
 
 // The focus of a window that is not active: kept for its return, and
 // carried on if its button went meanwhile.

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The first paint that misses a picture (skin 2) shows its box
         // from inside the paint of New game.
         ModalCase{ "SkinBoxAtPaint", "skin_partial.dll", {}, VS_NEWGAME, IDOK }),
-    [](const ::testing::TestParamInfo<ModalCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ModalCase> &test) { return std::string(test.param.name); });
 
 // After Exit the window stays until the loop ends: whatever reaches it then
 // saves nothing more, posts no second quit and deals no game.
@@ -182,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                            PostMessageA(w, WM_QUIT, 0, 0);
                            RunMessageLoop(w);
                        } }),
-    [](const ::testing::TestParamInfo<AfterExitCase> &info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<AfterExitCase> &test) {
+        return std::string(test.param.name);
     });
 
 // A WM_QUIT posted by another program ends the loop with no WM_DESTROY; the
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuitCase{ "AboutBox", kLostThenDealt, VS_ABOUT, 2, 1 },
         QuitCase{
             "ResultBox", { VS_NEWGAME, VS_PASS, VS_OPEN, VS_NEWGAME, VS_PASS }, VS_OPEN, 2, 2 }),
-    [](const ::testing::TestParamInfo<QuitCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<QuitCase> &test) { return std::string(test.param.name); });
 
 // The back chooser open, scrolled from back 4 to 9, when the run ends: the
 // back saved is the one the player had confirmed, not the one on show.
@@ -296,8 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
                             PostMessageA(w, WM_COMMAND, VS_EXIT, 0);
                         },
                         true, 9 }),
-    [](const ::testing::TestParamInfo<ChooserEndCase> &info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<ChooserEndCase> &test) {
+        return std::string(test.param.name);
     });
 
 }   // namespace

@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DcStepCase{ "Hands", DrawHands },
                       DcStepCase{ "ComputerTotals", DrawComputerTotalsOnTable },
                       DcStepCase{ "HumanTotal", DrawHumanTotalOnTable }),
-    [](const ::testing::TestParamInfo<DcStepCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DcStepCase> &test) { return std::string(test.param.name); });
 
 TEST_F(PaintTest, SkinPicturesAreScaledIntoTheMiddleOfTheTable)
 {

@@ -86,8 +86,8 @@ TEST_P(ArtTest, BitmapHasTheSizeAndColourFormatOfItsKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ArtTest, ::testing::ValuesIn(AllArt()),
-                         [](const ::testing::TestParamInfo<ArtCase> &info) {
-                             return std::to_string(info.param.id);
+                         [](const ::testing::TestParamInfo<ArtCase> &test) {
+                             return std::to_string(test.param.id);
                          });
 
 TEST(Art, EveryBackHasItsOwnDesign)
@@ -336,8 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                 { "edit", 202, 15, 55, 80, 15, "", kChild | WS_BORDER | WS_TABSTOP | ES_LEFT },
                 { "edit", 203, 15, 70, 80, 15, "",
                   kChild | WS_BORDER | WS_TABSTOP | ES_LEFT } } } }),
-    [](const ::testing::TestParamInfo<TemplateCase> &info) {
-        return std::to_string(info.param.id);
+    [](const ::testing::TestParamInfo<TemplateCase> &test) {
+        return std::to_string(test.param.id);
     });
 
 }   // namespace

@@ -176,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                                           u8"Игра не запустится." },
                       StartUpFailureCase{ "WindowRefused", HookWindowCreation, UnhookWindowCreation,
                                           u8"Не могу создать окно игры.\nИгра не запустится." }),
-    [](const ::testing::TestParamInfo<StartUpFailureCase> &info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<StartUpFailureCase> &test) {
+        return std::string(test.param.name);
     });
 
 TEST_F(ShellTest, HelpPathIsTheCurrentDirectoryAndTheHelpFile)
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "TurnWithFiveCards", { VS_NEWGAME, VS_TAKE, VS_TAKE, VS_TAKE }, true },
                       StateCase{ "ComputersHaveDrawn", { VS_NEWGAME, VS_PASS }, true },
                       StateCase{ "CardsOpenAfterNo", { VS_NEWGAME, VS_PASS, VS_OPEN }, false }),
-    [](const ::testing::TestParamInfo<StateCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StateCase> &test) { return std::string(test.param.name); });
 
 TEST_F(ShellTest, StatisticsShowsTheCountersAndLeavesTheTable)
 {
@@ -445,8 +445,8 @@ TEST_P(ExitTest, TellsThePlayerWhenTheSettingsCannotBeWritten)
 INSTANTIATE_TEST_SUITE_P(Ways, ExitTest,
                          ::testing::Values(ExitCase{ "ExitCommand", true },
                                            ExitCase{ "CloseWindow", false }),
-                         [](const ::testing::TestParamInfo<ExitCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ExitCase> &test) {
+                             return std::string(test.param.name);
                          });
 
 TEST_F(ShellTest, MissingSkinIsReportedOnceBeforeTheWindowShowsAndPlayGoesOn)

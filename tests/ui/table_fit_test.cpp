@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaceTextTest, ::testing::Values(
     PlaceCase{ "NothingFits", { PLACE_TOPLEFT, 430, 415 }, { { 300, 16 }, { 250, 12 } }, { kHumanCards }, -1, { 430, 415 } },
     // A column's offset is truncated toward zero: (72 - 75) / 2 is -1.
     PlaceCase{ "ColumnOffsetTruncated", { PLACE_COLUMN, 30, 70 }, { { 75, 16 } }, {}, 0, { 29, 54 } }),
-    [](const ::testing::TestParamInfo<PlaceCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PlaceCase> &test) { return std::string(test.param.name); });
 // clang-format on
 
 // ---- the table as it always was, wherever its texts fit ----
@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Tables, TableAsBeforeTest,
                                                "ііііііііііііііі",
                                                { VS_NEWGAME, VS_TAKE, VS_TAKE, VS_PASS, VS_OPEN },
                                                { 0, 5, 30, 9 } }),
-                         [](const ::testing::TestParamInfo<ReferenceCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ReferenceCase> &test) {
+                             return std::string(test.param.name);
                          });
 
 // ---- the longest names and totals, painted for real ----
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(LongestNames, TextsFitTest, ::testing::Values(
     FitCase{ "NarrowTwoDigits", "ііііііііііііііі", { 0, 19, 25, 30 },
              { 1005, 2005, 3006, 4006, 1007 }, 27, { 1005, 2005, 3006, 4006, 1008 } },
     FitCase{ "NarrowPerfect", "ііііііііііііііі", { 0, 21, 21, 21 }, { 1005, 2004, 3006 }, 21, { 1005, 2004, 3007 } }),
-    [](const ::testing::TestParamInfo<FitCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FitCase> &test) { return std::string(test.param.name); });
 // clang-format on
 
 class TextsFitButtonsTest : public UiTest {};

@@ -38,8 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextRoundTrip,
                                            TextCase{ "Yo", u8"Пётр Ёжиков", L"Пётр Ёжиков" },
                                            TextCase{ "Tabs", u8"\tНе могу нарисовать скин\t",
                                                      L"\tНе могу нарисовать скин\t" }),
-                         [](const ::testing::TestParamInfo<TextCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<TextCase> &test) {
+                             return std::string(test.param.name);
                          });
 
 // What 1251 cannot hold is '?', never a look-alike letter.
@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         CyrillicFontCase{ "WesternTable", 16, FW_BOLD, &fsTable, 16, 7, FW_BOLD },
         CyrillicFontCase{ "LargerSystemFontTable", 22, FW_NORMAL, &fsTable, 16, 7, FW_BOLD },
         CyrillicFontCase{ "LargerSystemFontDialog", 18, FW_NORMAL, &fsDialog, 13, 5, FW_NORMAL }),
-    [](const ::testing::TestParamInfo<CyrillicFontCase> &info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<CyrillicFontCase> &test) {
+        return std::string(test.param.name);
     });
 
 TEST(CyrillicFont, ACyrillicDefaultFontIsKept)
@@ -219,8 +219,8 @@ TEST_P(TableFontsTest, LiveAsLongAsTheWindow)
 INSTANTIATE_TEST_SUITE_P(Ends, TableFontsTest,
                          ::testing::Values(FontsEndCase{ "Destroyed", false },
                                            FontsEndCase{ "ExitCommand", true }),
-                         [](const ::testing::TestParamInfo<FontsEndCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<FontsEndCase> &test) {
+                             return std::string(test.param.name);
                          });
 
 // WinHelp converts the path to the ANSI code page: a folder outside it goes
@@ -362,8 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameEntryCase{ "PastedByShiftInsert", kShiftInsert, L"Пё\x4E2Dтр", L"Пётр", L"Пётр" },
         NameEntryCase{ "SetByAnotherProgram", kSetByAnotherProgram, L"Пё\x03BBтр\x4E2D",
                        L"Пё\x03BBтр\x4E2D", L"Пётр" }),
-    [](const ::testing::TestParamInfo<NameEntryCase> &info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<NameEntryCase> &test) {
+        return std::string(test.param.name);
     });
 
 // The dialogs' template font is a raster one with the system's own letters.
@@ -466,8 +466,8 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogFontTest,
                          ::testing::Values(DialogFontCase{ "Names", VS_PAR, IDC_OWNGROUP },
                                            DialogFontCase{ "CardBack", VS_CLOAK, 0 },
                                            DialogFontCase{ "About", VS_ABOUT, IDC_ABOUTTEXT }),
-                         [](const ::testing::TestParamInfo<DialogFontCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<DialogFontCase> &test) {
+                             return std::string(test.param.name);
                          });
 
 }   // namespace
