@@ -29,7 +29,7 @@ target_compile_features(vessar_options INTERFACE cxx_std_17)
 # the loader and its own reading of a file from them, so what it compares
 # holds in either code page.
 set(exec_charset $<TARGET_PROPERTY:VESSAR_EXEC_CHARSET>)
-target_compile_options(vessar_options INTERFACE -Wall -Wextra -Wshadow -finput-charset=UTF-8
+target_compile_options(vessar_options INTERFACE -Wall -Wextra -Wshadow -Wnull-dereference -finput-charset=UTF-8
     $<$<CXX_COMPILER_ID:GNU>:-fexec-charset=$<IF:$<BOOL:${exec_charset}>,${exec_charset},CP1251>>)
 
 if(VESSAR_WERROR)

@@ -319,18 +319,22 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<BYTE> SolidDib(int w, int h, COLORREF colour)
 {
     size_t stride = ((size_t)w + 31) / 32 * 4;
-    std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD) + stride * h, 0);
-    BITMAPINFOHEADER *info = (BITMAPINFOHEADER *)dib.data();
-    info->biSize = sizeof(BITMAPINFOHEADER);
-    info->biWidth = w;
-    info->biHeight = h;
-    info->biPlanes = 1;
-    info->biBitCount = 1;
-    info->biCompression = BI_RGB;
-    info->biClrUsed = 2;
-    RGBQUAD *palette = (RGBQUAD *)(info + 1);
+    // The header and the colours are filled beside the bytes and appended,
+    // so that no pointer into the vector's storage is dereferenced.
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof(BITMAPINFOHEADER);
+    info.biWidth = w;
+    info.biHeight = h;
+    info.biPlanes = 1;
+    info.biBitCount = 1;
+    info.biCompression = BI_RGB;
+    info.biClrUsed = 2;
+    RGBQUAD colours[2];
     for (int i = 0; i < 2; i++)
-        palette[i] = RGBQUAD{ GetBValue(colour), GetGValue(colour), GetRValue(colour), 0 };
+        colours[i] = RGBQUAD{ GetBValue(colour), GetGValue(colour), GetRValue(colour), 0 };
+    std::vector<BYTE> dib((const BYTE *)&info, (const BYTE *)(&info + 1));
+    dib.insert(dib.end(), (const BYTE *)colours, (const BYTE *)(colours + 2));
+    dib.resize(dib.size() + stride * h, 0);
     return dib;
 }
 
