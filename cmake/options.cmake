@@ -28,8 +28,16 @@ target_compile_features(vessar_options INTERFACE cxx_std_17)
 # UTF-8, two bytes a letter (14 of NAME_SIZE's 16 at most); it starts both
 # the loader and its own reading of a file from them, so what it compares
 # holds in either code page.
+#
+# The warnings beyond -Wall -Wextra are those well-kept C++ projects use.
+# -Wconversion and -Wsign-conversion were tried and are not on: of their
+# 150 findings none was a fault (sizes of files far below 4 GB stored in
+# 32-bit fields, bytes read as unsigned, Win32's WPARAM from an int), and
+# the casts they ask for would hide the few places where a cast matters.
 set(exec_charset $<TARGET_PROPERTY:VESSAR_EXEC_CHARSET>)
-target_compile_options(vessar_options INTERFACE -Wall -Wextra -Wshadow -Wnull-dereference -finput-charset=UTF-8
+target_compile_options(vessar_options INTERFACE -Wall -Wextra -Wshadow -Wnull-dereference
+    -Wnon-virtual-dtor -Wcast-align -Wunused -Woverloaded-virtual -Wdouble-promotion -Wformat=2
+    -Wimplicit-fallthrough -finput-charset=UTF-8
     $<$<CXX_COMPILER_ID:GNU>:-fexec-charset=$<IF:$<BOOL:${exec_charset}>,${exec_charset},CP1251>>)
 
 if(VESSAR_WERROR)
