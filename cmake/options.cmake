@@ -31,7 +31,7 @@ target_compile_features(vessar_options INTERFACE cxx_std_17)
 #
 # The warnings beyond -Wall -Wextra are those well-kept C++ projects use.
 # -Wconversion and -Wsign-conversion were tried and are not on: of their
-# 150 findings none was a fault (sizes of files far below 4 GB stored in
+# 133 findings none was a fault (sizes of files far below 4 GB stored in
 # 32-bit fields, bytes read as unsigned, Win32's WPARAM from an int), and
 # the casts they ask for would hide the few places where a cast matters.
 set(exec_charset $<TARGET_PROPERTY:VESSAR_EXEC_CHARSET>)
