@@ -89,7 +89,8 @@ wait_hints() {
     fail "scripts/play printed no click hint within 3 minutes"
 }
 
-hint() { sed -n "s/^ *$1: *//p" "$log" | head -n 1; }
+# A hint's command as printed (a terminal's output ends its lines in CR LF).
+hint() { sed -n "s/^ *$1: *//p" "$log" | tr -d '\r' | head -n 1; }
 
 ctl() { WINEPREFIX=$prefix "$root/scripts/wine-run" "$playctl" -d Vessarina "$@" 2>/dev/null | tr -d '\r'; }
 
