@@ -51,7 +51,7 @@
 #            command stops at once and says so, no game starts, nothing of
 #            its Wine is left; the next run, from the menu, tells the player
 #            that the first start prepares Wine, makes the prefix whole
-#            (without copies of Wine's fonts) and plays
+#            (with Wine's Marlett, no other of its fonts) and plays
 #   rebuild  Ctrl+C during the build (in a process group of its own) stops
 #            it and what it started; then, the build's portable folder
 #            removed: play rebuilds it, updates the game's files in the
@@ -588,8 +588,10 @@ prefix)
     grep -q 'left unfinished: making it anew' "$log" || fail "the next run did not make the prefix anew"
     xdotool search --class Xmessage >/dev/null 2>&1 && fail "the notice of the first start is still up once the game runs"
     [ -f "$prefix/.vessar-prefix-made" ] || fail "the remade prefix is not marked whole"
-    [ -z "$(ls -A "$prefix/drive_c/windows/Fonts" 2>/dev/null)" ] ||
-        fail "the player's prefix has fonts copied into it: $(find "$prefix/drive_c/windows/Fonts" -mindepth 1 -printf '%f ' | head -c 200)"
+    # Of Wine's fonts only Marlett, the title bars' buttons.
+    [ "$(ls -A "$prefix/drive_c/windows/Fonts" 2>/dev/null)" = marlett.ttf ] &&
+        cmp -s /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/marlett.ttf" ||
+        fail "the player's prefix has other fonts than Wine's Marlett copied into it: $(find "$prefix/drive_c/windows/Fonts" -mindepth 1 -printf '%f ' | head -c 200)"
     kill -TERM "$play_pid"
     wait_play_end 60
     [ "$play_status" -eq 143 ] || fail "scripts/play exited with $play_status after SIGTERM, not 143"
