@@ -5,11 +5,14 @@
 #   vs_sudo                     sets SUDO to "" as root, else "sudo"
 #   vs_wine_env                 the environment every Wine command here runs in
 #                               (the locale ru_RU.UTF-8, or $VESSAR_LOCALE)
-#   vs_lock FILE                takes an exclusive lock on FILE (fd 9) for as
-#                               long as this script and what it starts live;
-#                               returns 1 at once if someone else holds it,
-#                               2 if FILE cannot be opened (the reason in
-#                               vs_lock_error)
+#   vs_lock FILE                takes an exclusive lock on FILE (fd 9, open
+#                               for reading) for as long as this script and
+#                               what it starts live; returns 1 at once if
+#                               someone else holds it, 2 if FILE cannot be
+#                               made or opened (the reason in vs_lock_error).
+#                               Never opens a link: a link named FILE is
+#                               replaced by a file (what it led to in
+#                               vs_lock_link, its target left alone)
 #   vs_own_prefix DIR           uses the Wine prefix DIR, which this script
 #                               then owns: vs_cleanup stops its Wine server
 #   vs_wine_slot                in a Windows test that the test command's
@@ -171,14 +174,35 @@ vs_wine_env() {
     export LANG="${VESSAR_LOCALE:-ru_RU.UTF-8}" LC_ALL="${VESSAR_LOCALE:-ru_RU.UTF-8}"
 }
 
+# The lock file is made where it is missing as a new file of its own,
+# moved into place only where nothing is there, and opened for reading
+# only: neither step follows a link or makes a file elsewhere. A link
+# there (to a document, to nothing) is replaced: removing a link leaves
+# what it leads to alone.
 vs_lock() {
-    vs_lock_error=
+    local _ new
+    vs_lock_error= vs_lock_link=
     vs_lock_error=$(mkdir -p "$(dirname "$1")" 2>&1) || return 2
-    local _
     for _ in 1 2 3; do
-        if ! { exec 9>>"$1"; } 2>/dev/null; then
+        if [ -L "$1" ]; then
             # shellcheck disable=SC2034  # for the caller
-            vs_lock_error=$(LC_ALL=C; { : >>"$1"; } 2>&1)
+            vs_lock_link=$(readlink -- "$1")
+            vs_lock_error=$(LC_ALL=C rm -f -- "$1" 2>&1) || return 2
+        fi
+        if [ ! -e "$1" ] && [ ! -L "$1" ]; then
+            new=$(LC_ALL=C mktemp "$1.XXXXXX" 2>&1) || { vs_lock_error=$new; return 2; }
+            mv -n -T -- "$new" "$1" 2>/dev/null
+            rm -f -- "$new"
+        fi
+        # A link again (made meanwhile): replaced at the next turn.
+        [ ! -L "$1" ] || continue
+        if [ -e "$1" ] && [ ! -f "$1" ]; then
+            vs_lock_error="it is not a plain file"
+            return 2
+        fi
+        if ! { exec 9<"$1"; } 2>/dev/null; then
+            # shellcheck disable=SC2034  # for the caller
+            vs_lock_error=$(LC_ALL=C; { : <"$1"; } 2>&1)
             return 2
         fi
         flock -n 9 || return 1
@@ -187,7 +211,7 @@ vs_lock() {
         # the one locked, or it is opened again.
         [ "$(stat -L -c %d:%i /dev/fd/9 2>/dev/null)" = "$(stat -c %d:%i -- "$1" 2>/dev/null)" ] &&
             return 0
-        exec 9>&-
+        exec 9<&-
     done
     return 1
 }

@@ -26,6 +26,14 @@
 //                                             of class CLASS (the help
 //                                             viewer's is MS_WINHELP), waiting
 //                                             up to WAIT_MS for it
+//   playctl [-d DESKTOP] captions CLASS [WAIT_MS]
+//                                             prints the buttons of the title
+//                                             bar of the window of class
+//                                             CLASS, from the left, each as
+//                                             "NAME LEFT TOP RIGHT BOTTOM" on
+//                                             the screen (the edges inside
+//                                             it), NAME min, max or close,
+//                                             waiting up to WAIT_MS for it
 //   playctl [-d DESKTOP] wait [WAIT_MS]       waits up to WAIT_MS (default:
 //                                             for ever) for the game's window,
 //                                             prints "started", then waits
@@ -351,6 +359,70 @@ static int CmdCloseBox(const char* szClass, int waitMs)
     return 0;
 }
 
+// The title bar's buttons as the window itself tells them apart: its
+// WM_NCHITTEST along the middle of the title bar, then down the middle of
+// each button found. Where Wine draws them may differ from Windows by a
+// pixel; what the window answers to a click there is what counts.
+typedef struct {
+    LRESULT hit;
+    const char* szName;
+    int left, top, right, bottom;
+} CAPTIONBUTTON;
+
+static LRESULT HitTest(HWND hwnd, int x, int y)
+{
+    return SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM((WORD)x, (WORD)y));
+}
+
+static int CmdCaptions(const char* szClass, int waitMs)
+{
+    HWND hwnd = WaitForWindow(szClass, waitMs);
+    TITLEBARINFO info;
+    memset(&info, 0, sizeof(info));
+    info.cbSize = sizeof(info);
+    if (hwnd == NULL || !GetTitleBarInfo(hwnd, &info)) {
+        fprintf(stderr, "playctl: no window of class %s with a title bar\n", szClass);
+        return 1;
+    }
+    CAPTIONBUTTON buttons[3] = { { HTMINBUTTON, "min", -1, -1, -1, -1 },
+                                 { HTMAXBUTTON, "max", -1, -1, -1, -1 },
+                                 { HTCLOSE, "close", -1, -1, -1, -1 } };
+    const RECT* pBar = &info.rcTitleBar;
+    int y = (pBar->top + pBar->bottom) / 2;
+    for (int x = pBar->left; x < pBar->right; x++) {
+        LRESULT hit = HitTest(hwnd, x, y);
+        for (int i = 0; i < 3; i++) {
+            if (hit != buttons[i].hit)
+                continue;
+            if (buttons[i].left < 0)
+                buttons[i].left = x;
+            buttons[i].right = x;
+        }
+    }
+    int nFound = 0;
+    for (int i = 0; i < 3; i++) {
+        CAPTIONBUTTON* pButton = &buttons[i];
+        if (pButton->left < 0)
+            continue;
+        int x = (pButton->left + pButton->right) / 2;
+        for (int yy = pBar->top; yy < pBar->bottom; yy++) {
+            if (HitTest(hwnd, x, yy) != pButton->hit)
+                continue;
+            if (pButton->top < 0)
+                pButton->top = yy;
+            pButton->bottom = yy;
+        }
+        printf("%s %d %d %d %d\n", pButton->szName, pButton->left, pButton->top, pButton->right,
+               pButton->bottom);
+        nFound++;
+    }
+    if (nFound == 0) {
+        fprintf(stderr, "playctl: the window of class %s has no title bar buttons\n", szClass);
+        return 1;
+    }
+    return 0;
+}
+
 static int CmdButton(int id, int waitMs)
 {
     HWND hwnd = WaitForWindow(VS_CLASS_NAME, waitMs);
@@ -403,7 +475,8 @@ int main(int argc, char** argv)
         argv += 2;
     }
     int waitMs = 0;
-    if (argc == 4 && (strcmp(argv[1], "button") == 0 || strcmp(argv[1], "closebox") == 0))
+    if (argc == 4 && (strcmp(argv[1], "button") == 0 || strcmp(argv[1], "closebox") == 0 ||
+                      strcmp(argv[1], "captions") == 0))
         waitMs = atoi(argv[3]);
     if (argc == 3 && strcmp(argv[1], "wait") == 0)
         waitMs = atoi(argv[2]);
@@ -415,6 +488,8 @@ int main(int argc, char** argv)
         return CmdButton(atoi(argv[2]), waitMs);
     if ((argc == 3 || argc == 4) && strcmp(argv[1], "closebox") == 0)
         return CmdCloseBox(argv[2], waitMs);
+    if ((argc == 3 || argc == 4) && strcmp(argv[1], "captions") == 0)
+        return CmdCaptions(argv[2], waitMs);
     if (argc == 3 && strcmp(argv[1], "key") == 0)
         return CmdKey(argv[2]);
     if (argc == 2 && strcmp(argv[1], "boxes") == 0)
@@ -426,6 +501,7 @@ int main(int argc, char** argv)
     if (argc == 3 && strcmp(argv[1], "end") == 0)
         return CmdEnd(strtoull(argv[2], NULL, 10));
     fprintf(stderr, "usage: playctl [-d DESKTOP] close | button ID [WAIT_MS] | key KEY | boxes |"
-                    " press HWND ID | closebox CLASS [WAIT_MS] | wait [WAIT_MS] | end UNTIL\n");
+                    " press HWND ID | closebox CLASS [WAIT_MS] | captions CLASS [WAIT_MS] |"
+                    " wait [WAIT_MS] | end UNTIL\n");
     return 2;
 }
