@@ -45,7 +45,7 @@ sums() {   # build folder of a copy, or "this"
     else
         dist=$1/release-win/dist/vessar zip=$1/release/$zip_name
     fi
-    for f in vessar.exe player.dll vessar.hlp vessar.htm readme.txt; do
+    for f in vessar.exe player.dll vessar.hlp vessar.htm readme.txt license.txt; do
         sha256sum < "$dist/$f" | sed "s/ .*/  $f/"
     done
     sha256sum < "$zip" | sed "s/ .*/  $zip_name/"
