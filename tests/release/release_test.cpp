@@ -16,8 +16,8 @@ namespace {
 
 typedef DWORD(WINAPI* CrcFunction)(DWORD, const BYTE*, INT);
 
-const char* const aShipped[] = { "vessar.exe", "player.dll", "vessar.hlp", "vessar.htm",
-                                 "readme.txt", "license.txt" };
+const char* const aShipped[] = { "vessar.exe", "player.dll", "vessar.hlp",
+                                 "vessar.htm", "readme.txt", "license.txt" };
 
 std::string WinPath(const char* szUnix)
 {
