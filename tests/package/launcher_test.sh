@@ -18,6 +18,8 @@
 #     lock's link without making its target, makes no prefix; SIGHUP
 #     closes the game, which keeps the names and statistics byte for
 #     byte, exit 129;
+#   - a start in a terminal (script(1)) that is then closed: the game
+#     saves, and what the launcher says from then on is in play.log;
 #   - after each game: no lock, no process of the game's Wine prefix.
 #
 # Usage: launcher_test.sh ZIP PLAYCTL_EXE WORK_DIR
@@ -204,3 +206,34 @@ cmp -s "$work/seed.ini" "$game/vessar.ini" ||
     fail "the names and statistics were not kept: $(od -c "$game/vessar.ini" | head -n 6)"
 expect_all_stopped
 echo "second start: nothing copied but the linked file, no prefix made; SIGHUP kept the settings"
+
+# ---- a start in a terminal that is then closed: SIGHUP from the terminal
+# itself, and what the launcher says from then on goes into play.log ----
+setsid script -qfec "exec $(printf '%q' "$launcher")" "$work/typescript" </dev/null >/dev/null 2>&1 &
+terminal_pid=$!
+for _ in $(seq 1 100); do
+    launcher_pid=$(ps -o pid= --ppid "$terminal_pid" | tr -d ' ')
+    [ -n "$launcher_pid" ] && break
+    sleep 0.1
+done
+[ -n "$launcher_pid" ] || fail "no launcher in the terminal"
+log=$work/typescript
+for _ in $(seq 1 600); do
+    grep -q '^== the game runs in ' "$log" && break
+    sleep 0.1
+done
+read -r _ _ _ < <(ctl button 1 60000) || fail "no game window from the terminal's launcher"
+# The terminal closes: its master side goes, and the kernel hangs up the
+# launcher's session.
+kill -KILL "$terminal_pid"
+wait "$terminal_pid" 2>/dev/null
+for _ in $(seq 1 300); do kill -0 "$launcher_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$launcher_pid" 2>/dev/null && fail "the launcher still runs 30 s after its terminal closed"
+launcher_pid=
+log=$game/play.log
+[ -f "$log" ] || fail "the launcher left no play.log when its terminal closed"
+grep -q ': the terminal has gone (SIGHUP); closing the game$' "$log" || fail "play.log does not say the terminal went"
+[ "$(tail -n 1 "$log")" = "settings written to $game/vessar.ini" ] || fail "play.log ends: $(tail -n 1 "$log")"
+cmp -s "$work/seed.ini" "$game/vessar.ini" || fail "the settings changed when the terminal closed"
+expect_all_stopped
+echo "the terminal closed: the game saved, and play.log says so"
