@@ -20,6 +20,9 @@
 #     byte, exit 129;
 #   - a start in a terminal (script(1)) that is then closed: the game
 #     saves, and what the launcher says from then on is in play.log;
+#   - a start from the menu writes only into play.log; killed with SIGKILL,
+#     it leaves the game running, which the next start recognises, saying
+#     how to end it, and the command it prints ends it;
 #   - after each game: no lock, no process of the game's Wine prefix.
 #
 # Usage: launcher_test.sh ZIP PLAYCTL_EXE WORK_DIR
@@ -237,3 +240,34 @@ grep -q ': the terminal has gone (SIGHUP); closing the game$' "$log" || fail "pl
 cmp -s "$work/seed.ini" "$game/vessar.ini" || fail "the settings changed when the terminal closed"
 expect_all_stopped
 echo "the terminal closed: the game saved, and play.log says so"
+
+# ---- from the menu, then the launcher killed outright: the game left
+# running is told at the next start, with how to end it ----
+rm -f "$game/play.log"
+"$launcher" --from-menu >"$work/menu.out" 2>&1 </dev/null &
+launcher_pid=$!
+log=$game/play.log
+for _ in $(seq 1 600); do
+    grep -q '^== the game runs in ' "$log" 2>/dev/null && break
+    sleep 0.1
+done
+read -r _ _ _ < <(ctl button 1 60000) || fail "no game window from the menu's start"
+grep -q ': started from the menu$' "$log" || fail "play.log does not hold the menu start's messages"
+[ ! -s "$work/menu.out" ] || fail "the menu's start wrote elsewhere than play.log: $(cat "$work/menu.out")"
+kill -KILL "$launcher_pid"
+wait "$launcher_pid" 2>/dev/null
+launcher_pid=
+sleep 1   # its last nap's sleep, which held the lock too, is over
+log=$work/leftover.log
+timeout 60 "$launcher" >"$log" 2>&1 </dev/null
+status=$?
+[ "$status" -eq 3 ] || fail "a start beside the left game exited with $status, not 3"
+[ "$(head -n 1 "$log")" = "vessarina: the game is already running in $game" ] || fail "a start beside the left game said: $(head -n 1 "$log")"
+grep -qF "It was left running by a command that was ended without closing it." "$log" ||
+    fail "the start did not tell that the game was left running"
+end=$(grep -o 'WINEPREFIX=.* wineserver -k$' "$log") || fail "the start did not say how to end the left game"
+bash -c "$end" || fail "the printed command does not run: $end"
+WINEPREFIX=$prefix wineserver -w
+left=$(prefix_processes)
+[ -z "$left" ] || fail "the printed command left processes of the prefix: $left"
+echo "a game left by a killed launcher: recognised, and the printed command ends it"
