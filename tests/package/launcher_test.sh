@@ -23,6 +23,9 @@
 #   - a start from the menu writes only into play.log; killed with SIGKILL,
 #     it leaves the game running, which the next start recognises, saying
 #     how to end it, and the command it prints ends it;
+#   - the game folder moved and a link to another put in its place while
+#     the game runs: the launcher says so, reports on the folder the game
+#     started in and removes the lock from there;
 #   - after each game: no lock, no process of the game's Wine prefix.
 #
 # Usage: launcher_test.sh ZIP PLAYCTL_EXE WORK_DIR
@@ -271,3 +274,27 @@ WINEPREFIX=$prefix wineserver -w
 left=$(prefix_processes)
 [ -z "$left" ] || fail "the printed command left processes of the prefix: $left"
 echo "a game left by a killed launcher: recognised, and the printed command ends it"
+
+# ---- the folder moved away and a link to another put in its place while
+# the game runs: the report is on the folder the game started in, says
+# so, and the lock goes from there, none made in the other ----
+rm -f "$game/.play.lock"
+start_launcher "$work/swapped.log"
+mkdir -p "$work/other"
+printf 'other' >"$work/other/vessar.ini"
+mv "$game" "$game.moved" && ln -s "$work/other" "$game" || fail "cannot swap the game folder"
+stop_launcher_any() {   # signal; sets status
+    kill "-$1" "$launcher_pid"
+    for _ in $(seq 1 300); do kill -0 "$launcher_pid" 2>/dev/null || break; sleep 0.1; done
+    wait "$launcher_pid"
+    status=$?
+    launcher_pid=
+}
+stop_launcher_any TERM
+grep -qx "vessarina: the game folder $game is no longer the folder the game started in: it was moved or replaced while the game ran; that folder is now $game.moved" "$log" ||
+    fail "the launcher did not say that the folder was swapped"
+grep -q "$game.moved/vessar.ini" "$log" || fail "the report is not on the folder the game started in"
+[ ! -e "$game.moved/.play.lock" ] || fail "the lock was left in the folder the game started in"
+[ ! -e "$work/other/.play.lock" ] || fail "a lock was made or kept in the other folder"
+rm "$game" && mv "$game.moved" "$game"
+echo "the folder swapped mid-game: said, reported on the game's own folder, the lock removed from there"
