@@ -95,6 +95,19 @@ a path too long|6|Windows cannot use the game folder|characters long|"$launcher"
 a folder under a file|6|cannot create the game folder $work/afile/game: Not a directory||"$launcher" --dir "$work/afile/game"
 EOF
 for f in G a b; do [ ! -e "$work/$f" ] || fail "the refused folder $work/$f was made"; done
+# Every control character, at the end of the name and inside it.
+for code in $(seq 1 31) 127; do
+    printf -v c '%b' "\\$(printf '%03o' "$code")"
+    for dir in "$work/c$c" "$work/c${c}d"; do
+        out=$(timeout 60 "$launcher" --dir "$dir" 2>&1 </dev/null)
+        status=$?
+        [ "$status" -eq 6 ] && [[ "$out" == *"holds a control character"* ]] ||
+            fail "a folder with the character $code: exit $status: $out"
+    done
+done
+[ -z "$(find "$work" -maxdepth 1 -name 'c*')" ] || fail "a folder with a control character was made"
+[ ! -e "$game" ] || fail "a refused start made the game folder"
+echo "refused, exit 6: each control character at the end of the folder's name and inside it"
 
 # ---- the game, through playctl in the game's own prefix ----
 ctl() {
