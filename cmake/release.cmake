@@ -2,7 +2,8 @@
 # only; included at the end of the top-level CMakeLists.txt.
 #
 # The folder ${VESSAR_DIST_DIR} holds exactly what a player gets: the
-# stripped vessar.exe, player.dll, vessar.hlp, vessar.htm and readme.txt.
+# stripped vessar.exe, player.dll, vessar.hlp, vessar.htm, readme.txt and
+# license.txt.
 # The debug information of vessar.exe goes to ${VESSAR_SYMBOLS_DIR}, and
 # the shipped exe names it (with its checksum) in a .gnu_debuglink section.
 
@@ -28,15 +29,35 @@ add_custom_command(
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:player> ${shipped_dll}
     DEPENDS player
     VERBATIM)
-add_custom_target(vessar_dist ALL DEPENDS ${shipped_exe} ${exe_debug} ${shipped_dll})
+# The licence, LICENSE of the sources, as license.txt: in UTF-8 with a
+# byte-order mark and CR LF, as readme.txt, so that Notepad shows its
+# Cyrillic name right on any Windows.
+set(shipped_license ${VESSAR_DIST_DIR}/license.txt)
+set(license_crlf ${CMAKE_BINARY_DIR}/license-crlf.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE license_text)
+string(ASCII 239 187 191 byte_order_mark)
+file(CONFIGURE OUTPUT ${license_crlf} CONTENT "${byte_order_mark}${license_text}" @ONLY
+     NEWLINE_STYLE CRLF)
+add_custom_command(
+    OUTPUT ${shipped_license}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VESSAR_DIST_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${license_crlf} ${shipped_license}
+    DEPENDS ${license_crlf}
+    VERBATIM)
+add_custom_target(vessar_dist ALL DEPENDS ${shipped_exe} ${exe_debug} ${shipped_dll}
+                                          ${shipped_license})
 add_dependencies(vessar_dist vessar_help vessar_readme)
 
-set(VESSAR_SHIPPED_FILES ${shipped_exe} ${shipped_dll} ${VESSAR_HELP_FILE}
+set(VESSAR_INSTALLED_FILES ${shipped_exe} ${shipped_dll} ${VESSAR_HELP_FILE}
     ${VESSAR_HELP_PAGE} ${VESSAR_README})
+set(VESSAR_SHIPPED_FILES ${VESSAR_INSTALLED_FILES} ${shipped_license})
 
-# cmake --install puts the portable folder's files, and only those, into
-# the prefix.
-install(FILES ${VESSAR_SHIPPED_FILES} DESTINATION .
+# cmake --install puts the portable folder's files into a game folder (the
+# play command's install), all but the licence: a game folder of one's own
+# is no copy handed on. Every form that is handed on carries it: the
+# portable folder, the zip and the Debian package.
+install(FILES ${VESSAR_INSTALLED_FILES} DESTINATION .
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # The zip: one top folder vessarina-<version>/ with the same files, in

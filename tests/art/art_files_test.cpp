@@ -207,16 +207,16 @@ struct IconImage {
     unsigned size, offset;
 };
 
-TEST(ArtFiles, TheIconHoldsA32And16PixelImage)
+TEST(ArtFiles, TheIconHoldsA16To256PixelImage)
 {
     Bytes f;
     ASSERT_TRUE(ReadFileBytes(kSource + "/res/vessar.ico", &f));
     ASSERT_GE(f.size(), 6u + 32u);
     EXPECT_EQ(Le16(f, 0), 0u);
     EXPECT_EQ(Le16(f, 2), 1u) << "not an icon file";
-    ASSERT_EQ(Le16(f, 4), 2u);
+    ASSERT_EQ(Le16(f, 4), 4u);
     std::set<int> sizes;
-    for (int i = 0; i < 2; i++) {
+    for (int i = 0; i < 4; i++) {
         size_t e = 6 + 16 * i;
         IconImage im{ f[e] ? f[e] : 256, f[e + 1] ? f[e + 1] : 256, (int)Le16(f, e + 6),
                       Le32(f, e + 8), Le32(f, e + 12) };
@@ -242,7 +242,7 @@ TEST(ArtFiles, TheIconHoldsA32And16PixelImage)
         EXPECT_GT(clear, 0);
         EXPECT_LT(clear, im.width * im.height / 2);
     }
-    EXPECT_EQ(sizes, (std::set<int>{ 16, 32 }));
+    EXPECT_EQ(sizes, (std::set<int>{ 16, 32, 48, 256 }));
 }
 
 // A line of a resource script that reads NUMBER TYPE "FILE" and nothing

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -19,6 +22,7 @@ namespace {
 
 const std::string kSource = VESSAR_SOURCE_DIR;
 const std::string kCardart = CARDART_PATH;
+const int kThemeSizes[] = { 16, 32, 48, 64, 128, 256 };
 
 int RunCommand(const std::string& command)
 {
@@ -70,6 +74,89 @@ TEST(ArtGenerator, RedrawsTheCommittedFilesByteForByte)
     EXPECT_TRUE(old.pixels == now.pixels)
         << "docs/contact-sheet.png differs from what cardart draws now; run the cardart-update "
            "target";
+    for (int size : kThemeSizes) {
+        std::string f = "icons/vessarina-" + std::to_string(size) + ".png";
+        SCOPED_TRACE(f);
+        ASSERT_TRUE(ReadFileBytes(kSource + "/res/" + f, &committed));
+        ASSERT_TRUE(ReadFileBytes(dir.Path() + "/" + f, &drawn));
+        ASSERT_EQ(ParsePng(committed, &old), "");
+        ASSERT_EQ(ParsePng(drawn, &now), "");
+        EXPECT_TRUE(old.width == now.width && old.height == now.height && old.pixels == now.pixels)
+            << "res/" << f << " differs from what cardart draws now; run the cardart-update target";
+    }
+}
+
+// The desktop's icons: a PNG at each size of the icon theme, transparent
+// where the icon is, the same pixels as the program's .ico at the sizes
+// both have, and each drawn for its size: a larger one is not a smaller
+// one blown up.
+TEST(ArtGenerator, TheThemeIconsAreTheProgramIconDrawnAtEachSize)
+{
+    const Rgb clear = { 255, 0, 255 };   // the PNG's transparent colour
+    Bytes ico;
+    ASSERT_TRUE(ReadFileBytes(kSource + "/res/vessar.ico", &ico));
+    ASSERT_GE(ico.size(), 6u);
+    std::map<int, Png> pngs;
+    for (int size : kThemeSizes) {
+        SCOPED_TRACE(size);
+        Bytes f;
+        ASSERT_TRUE(
+            ReadFileBytes(kSource + "/res/icons/vessarina-" + std::to_string(size) + ".png", &f));
+        Png& png = pngs[size];
+        ASSERT_EQ(ParsePng(f, &png), "");
+        EXPECT_EQ(png.chunks, std::vector<std::string>({ "IHDR", "PLTE", "tRNS", "IDAT", "IEND" }));
+        ASSERT_EQ(png.width, size);
+        ASSERT_EQ(png.height, size);
+        EXPECT_TRUE(png.At(size - 1, 0) == clear) << "the top right corner is not transparent";
+        int white = 0, red = 0;
+        for (const Rgb& c : png.pixels) {
+            white += c == Rgb({ 255, 255, 255 });
+            red += c == Rgb({ 255, 0, 0 });
+        }
+        EXPECT_GT(white, size * size / 5) << "no white cards";
+        EXPECT_GT(red, 0) << "no red heart";
+    }
+    int images = (int)Le16(ico, 4);
+    std::set<int> inIco;
+    for (int i = 0; i < images; i++) {
+        size_t e = 6 + 16 * i;
+        int size = ico[e] ? ico[e] : 256;
+        SCOPED_TRACE(size);
+        inIco.insert(size);
+        ASSERT_EQ(pngs.count(size), 1u) << "an icon size that the theme has not";
+        const Png& png = pngs[size];
+        size_t at = Le32(ico, e + 12), palette = at + 40;
+        size_t colourRow = (size_t)size / 2, maskRow = ((size_t)size + 31) / 32 * 4;
+        size_t colour = palette + 64, mask = colour + colourRow * size;
+        ASSERT_LE(mask + maskRow * size, ico.size());
+        int wrong = 0;
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++) {
+                size_t row = size - 1 - y;   // bottom-up
+                bool transparent = (ico[mask + maskRow * row + x / 8] >> (7 - x % 8)) & 1;
+                int index = (ico[colour + colourRow * row + x / 2] >> (x % 2 ? 0 : 4)) & 15;
+                Rgb c = { ico[palette + 4 * index + 2], ico[palette + 4 * index + 1],
+                          ico[palette + 4 * index] };
+                if (!(png.At(x, y) == (transparent ? clear : c)))
+                    wrong++;
+            }
+        EXPECT_EQ(wrong, 0) << "the .ico's image differs from the theme's PNG";
+    }
+    EXPECT_EQ(inIco, (std::set<int>{ 16, 32, 48, 256 }));
+    // Each larger size against the 32-pixel design, every pixel taken from
+    // its nearest: the 32 pixels scaled up would match throughout.
+    const Png& design = pngs[32];
+    for (int size : kThemeSizes) {
+        if (size <= 32)
+            continue;
+        const Png& big = pngs[size];
+        int differ = 0;
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++)
+                if (!(big.At(x, y) == design.At(x * 32 / size, y * 32 / size)))
+                    differ++;
+        EXPECT_GT(differ, size * size / 100) << "the " << size << "-pixel icon is the 32 scaled up";
+    }
 }
 
 TEST(ArtGenerator, TheContactSheetIsAWellFormedPng)

@@ -85,7 +85,7 @@ void ExpectCardArt(HMODULE module)
 
 void ExpectIcon(HMODULE module)
 {
-    for (int size : { 32, 16 }) {
+    for (int size : { 256, 48, 32, 16 }) {
         SCOPED_TRACE(size);
         HICON icon = (HICON)LoadImageA(module, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0);
         ASSERT_TRUE(icon != NULL);
@@ -107,7 +107,7 @@ TEST(BuiltInArt, EveryFaceAndBackLoadsWithItsSizeAndColours)
     ExpectCardArt(GetModuleHandleA(NULL));
 }
 
-TEST(BuiltInArt, IconOneHasA32And16PixelImage)
+TEST(BuiltInArt, IconOneHasA16To256PixelImage)
 {
     ExpectIcon(GetModuleHandleA(NULL));
 }

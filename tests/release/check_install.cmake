@@ -1,11 +1,13 @@
-# cmake --install puts exactly the shipped files into a prefix, and the zip
-# holds the same files, byte for byte, in one top folder and in the order
-# a player sees them listed.
-# cpack -G ZIP gives the same files under the same top folder.
+# The zip holds exactly the shipped files, byte for byte, in one top folder
+# and in the order a player sees them listed; cmake --install puts exactly
+# the installed ones (the shipped files but the licence) into a prefix, and
+# cpack -G ZIP gives those under the same top folder.
 # Run as: cmake -DBUILD_DIR=... -DZIP=... -DTOP=vessarina-<version>
-#               -DSCRATCH=... -DFILES="a|b|..." -DCPACK=... -P check_install.cmake
+#               -DSCRATCH=... -DFILES="a|b|..." -DINSTALLED="a|..." -DCPACK=...
+#               -P check_install.cmake
 cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" FILES "${FILES}")
+string(REPLACE "|" ";" INSTALLED "${INSTALLED}")
 set(faults "")
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/prefix ${SCRATCH}/unzipped ${SCRATCH}/cpack-unzipped)
@@ -45,10 +47,15 @@ file(GLOB_RECURSE cpacked RELATIVE ${SCRATCH}/cpack-unzipped ${SCRATCH}/cpack-un
 list(SORT cpacked)
 
 set(expected_installed "")
+set(expected_cpacked "")
 set(expected_zipped "")
-foreach(file IN LISTS FILES)
+foreach(file IN LISTS INSTALLED)
     get_filename_component(name ${file} NAME)
     list(APPEND expected_installed ${name})
+    list(APPEND expected_cpacked ${TOP}/${name})
+endforeach()
+foreach(file IN LISTS FILES)
+    get_filename_component(name ${file} NAME)
     list(APPEND expected_zipped ${TOP}/${name})
 endforeach()
 
@@ -60,10 +67,10 @@ if(NOT installed STREQUAL sorted_expected)
     list(APPEND faults "cmake --install put [${installed}], expected [${sorted_expected}]")
 endif()
 
-set(sorted_zipped ${expected_zipped})
-list(SORT sorted_zipped)
-if(NOT cpacked STREQUAL sorted_zipped)
-    list(APPEND faults "cpack's zip holds [${cpacked}], expected [${sorted_zipped}]")
+set(sorted_cpacked ${expected_cpacked})
+list(SORT sorted_cpacked)
+if(NOT cpacked STREQUAL sorted_cpacked)
+    list(APPEND faults "cpack's zip holds [${cpacked}], expected [${sorted_cpacked}]")
 endif()
 
 string(STRIP "${listing}" listing)
@@ -74,8 +81,11 @@ endif()
 
 foreach(file IN LISTS FILES)
     get_filename_component(name ${file} NAME)
-    foreach(copy ${SCRATCH}/prefix/${name} ${SCRATCH}/unzipped/${TOP}/${name}
-                 ${SCRATCH}/cpack-unzipped/${TOP}/${name})
+    set(copies ${SCRATCH}/unzipped/${TOP}/${name})
+    if(file IN_LIST INSTALLED)
+        list(APPEND copies ${SCRATCH}/prefix/${name} ${SCRATCH}/cpack-unzipped/${TOP}/${name})
+    endif()
+    foreach(copy ${copies})
         execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${file} ${copy}
                         RESULT_VARIABLE differ OUTPUT_QUIET ERROR_QUIET)
         if(NOT differ EQUAL 0)

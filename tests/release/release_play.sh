@@ -34,7 +34,7 @@ work=$(mktemp -d /tmp/vessar-release.XXXXXX)
 tops=("$work"/*)
 [ "${#tops[@]}" -eq 1 ] && [ -d "${tops[0]}" ] || fail "the zip has no single top folder: ${tops[*]}"
 game=${tops[0]}
-for f in vessar.exe player.dll vessar.hlp vessar.htm readme.txt; do
+for f in vessar.exe player.dll vessar.hlp vessar.htm readme.txt license.txt; do
     [ -f "$game/$f" ] || fail "the unpacked folder has no $f"
 done
 echo "unpacked into $game"

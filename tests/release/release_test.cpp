@@ -16,8 +16,8 @@ namespace {
 
 typedef DWORD(WINAPI* CrcFunction)(DWORD, const BYTE*, INT);
 
-const char* const aShipped[] = { "vessar.exe", "player.dll", "vessar.hlp", "vessar.htm",
-                                 "readme.txt" };
+const char* const aShipped[] = { "vessar.exe", "player.dll", "vessar.hlp",
+                                 "vessar.htm", "readme.txt", "license.txt" };
 
 std::string WinPath(const char* szUnix)
 {
@@ -329,10 +329,28 @@ TEST(ShippedReadme, Utf8WithItsMarkAndCrLfSayingWhatAPlayerNeeds)
     const std::string aNeeded[] = {std::string(u8"Вессарина ") + VESSAR_VERSION, "vessar.exe",
                                    "vessar.htm", "vessar.ini", "Program Files", "F1", "F10",
                                    u8"в Windows на любом языке",
-                                   u8"Tab выбирает кнопку на столе, пробел нажимает её"};
+                                   u8"Tab выбирает кнопку на столе, пробел нажимает её",
+                                   "license.txt", "MIT"};
     // clang-format on
     for (const std::string& s : aNeeded)
         EXPECT_NE(text.find(s), std::string::npos) << "readme.txt does not mention " << s;
+}
+
+// The licence, as readme.txt is kept: UTF-8 with its mark and CR LF, the
+// MIT licence with the authors' Cyrillic name.
+TEST(ShippedLicense, TheMitLicenceInUtf8WithItsMarkAndCrLf)
+{
+    std::string text = ReadBytes(DistFile("license.txt"));
+    ASSERT_GT(text.size(), 3u);
+    EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF") << "no UTF-8 byte-order mark";
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '\n') {
+            ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "a bare LF at byte " << i;
+        }
+    }
+    EXPECT_EQ(text.find("MIT License\r\n"), 3u);
+    EXPECT_NE(text.find(u8"Copyright (c) 2026 the Вессарина authors\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Permission is hereby granted, free of charge"), std::string::npos);
 }
 
 // ---- the zip ----

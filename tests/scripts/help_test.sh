@@ -27,7 +27,7 @@ unset DISPLAY
 snapshot() { (cd "$scratch" && find tree home -printf '%p %s %T@\n' | sort); }
 before=$(snapshot)
 
-scripts=(play desktop-entry test build bench release fuzz install-deps wine-prefix wine-run)
+scripts=(play desktop-entry test build bench release fuzz install-deps wine-prefix wine-run vessarina)
 commands=$(cd "$src/scripts" && printf '%s\n' * | grep -v '\.sh$' | sort)
 [ "$commands" = "$(printf '%s\n' "${scripts[@]}" | sort)" ] ||
     fail "scripts/ holds other commands than this test knows: $commands"

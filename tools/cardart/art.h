@@ -48,8 +48,15 @@ const int kPortraitW = 80;
 const int kPortraitH = 105;
 void DrawPortrait(Canvas* c, int seat);
 
-// icon.cpp: the program's icon at 32 or 16 pixels; `transparent` is set
-// where the icon is transparent.
+// icon.cpp: the program's icon at `size` pixels (16 to kMaxSide), drawn
+// for that size: by hand at 16 and 32, from the same design at each larger
+// size; `transparent` is set where the icon is transparent.
 void DrawIcon(Canvas* c, Mask* transparent, int size);
+// The sizes the icon is drawn at, smallest first: the program's .ico holds
+// kIcoSizes of them, the desktop's icon theme all.
+const int kIconSizes[] = { 16, 32, 48, 64, 128, 256 };
+const int kIconSizeCount = 6;
+const int kIcoSizes[] = { 16, 32, 48, 256 };
+const int kIcoSizeCount = 4;
 
 #endif

@@ -17,7 +17,8 @@ struct Rgb {
 };
 extern const Rgb kPalette[NCOLOURS];
 
-const int kMaxSide = 128;
+// The largest picture: the icon at 256 pixels.
+const int kMaxSide = 256;
 
 // px[y][x] holds a Colour.
 struct Canvas {

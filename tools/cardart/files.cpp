@@ -120,10 +120,11 @@ static long IconImageSize(const Canvas* c)
     return 40 + 64 + (RowBytes(c->w, 4) + RowBytes(c->w, 1)) * c->h;
 }
 
+// A side of 256 is written as 0.
 static void PutIconEntry(Bytes& b, const Canvas* c, long offset)
 {
-    Put8(b, c->w);
-    Put8(b, c->h);
+    Put8(b, c->w & 0xFF);
+    Put8(b, c->h & 0xFF);
     Put8(b, 16);
     Put8(b, 0);
     Put16(b, 1);
@@ -132,17 +133,19 @@ static void PutIconEntry(Bytes& b, const Canvas* c, long offset)
     Put32(b, offset);
 }
 
-bool WriteIcon(const char* path, const Canvas* big, const Mask* bigMask, const Canvas* small,
-               const Mask* smallMask)
+bool WriteIcon(const char* path, const Canvas* const* images, const Mask* const* masks, int count)
 {
     Bytes b;
     Put16(b, 0);
     Put16(b, 1);
-    Put16(b, 2);
-    PutIconEntry(b, big, 6 + 2 * 16);
-    PutIconEntry(b, small, 6 + 2 * 16 + IconImageSize(big));
-    PutIconImage(b, big, bigMask);
-    PutIconImage(b, small, smallMask);
+    Put16(b, count);
+    long offset = 6 + 16L * count;
+    for (int i = 0; i < count; i++) {
+        PutIconEntry(b, images[i], offset);
+        offset += IconImageSize(images[i]);
+    }
+    for (int i = 0; i < count; i++)
+        PutIconImage(b, images[i], masks[i]);
     return WriteBytesFile(path, b);
 }
 
@@ -196,6 +199,53 @@ static bool Compress(const Bytes& raw, Bytes& packed)
     return true;
 }
 
+// The PNG's signature and header: 8-bit palette indices, w x h.
+static void PutPngStart(Bytes& b, int w, int h)
+{
+    static const unsigned char signature[8] = { 137, 'P', 'N', 'G', 13, 10, 26, 10 };
+    for (int i = 0; i < 8; i++)
+        Put8(b, signature[i]);
+    Bytes head;
+    PutBE32(head, w);
+    PutBE32(head, h);
+    Put8(head, 8);
+    Put8(head, 3);   // 8-bit indices into the palette
+    Put8(head, 0);
+    Put8(head, 0);
+    Put8(head, 0);
+    PutChunk(b, "IHDR", head);
+}
+
+bool WriteIconPng(const char* path, const Canvas* c, const Mask* transparent)
+{
+    Bytes raw;
+    for (int y = 0; y < c->h; y++) {
+        Put8(raw, 0);
+        for (int x = 0; x < c->w; x++)
+            Put8(raw, transparent->on[y][x] ? (unsigned)NCOLOURS : c->px[y][x]);
+    }
+    Bytes packed;
+    if (!Compress(raw, packed)) {
+        fprintf(stderr, "cardart: zlib cannot compress the icon\n");
+        return false;
+    }
+    Bytes b;
+    PutPngStart(b, c->w, c->h);
+    Bytes plte, trns;
+    for (int i = 0; i <= NCOLOURS; i++) {
+        Rgb colour = i < NCOLOURS ? kPalette[i] : kIconPngClear;
+        Put8(plte, colour.r);
+        Put8(plte, colour.g);
+        Put8(plte, colour.b);
+        Put8(trns, i < NCOLOURS ? 255 : 0);
+    }
+    PutChunk(b, "PLTE", plte);
+    PutChunk(b, "tRNS", trns);
+    PutChunk(b, "IDAT", packed);
+    PutChunk(b, "IEND", Bytes());
+    return WriteBytesFile(path, b);
+}
+
 bool WritePng(const char* path, const Picture* p)
 {
     Rgb palette[256];
@@ -211,18 +261,7 @@ bool WritePng(const char* path, const Picture* p)
         return false;
     }
     Bytes b;
-    static const unsigned char signature[8] = { 137, 'P', 'N', 'G', 13, 10, 26, 10 };
-    for (int i = 0; i < 8; i++)
-        Put8(b, signature[i]);
-    Bytes head;
-    PutBE32(head, p->w);
-    PutBE32(head, p->h);
-    Put8(head, 8);
-    Put8(head, 3);   // 8-bit indices into the palette
-    Put8(head, 0);
-    Put8(head, 0);
-    Put8(head, 0);
-    PutChunk(b, "IHDR", head);
+    PutPngStart(b, p->w, p->h);
     Bytes plte;
     for (int i = 0; i < count; i++) {
         Put8(plte, palette[i].r);

@@ -8,10 +8,13 @@
 bool WriteBmp1(const char* path, const Canvas* c, Rgb ink);
 // A 16-colour BMP in the common palette.
 bool WriteBmp4(const char* path, const Canvas* c);
-// An icon file with a 32 x 32 and a 16 x 16 image, 16 colours each;
-// mask pixels that are set are transparent.
-bool WriteIcon(const char* path, const Canvas* big, const Mask* bigMask, const Canvas* small,
-               const Mask* smallMask);
+// An icon file with `count` square images, 16 colours each, in the order
+// given; mask pixels that are set are transparent.
+bool WriteIcon(const char* path, const Canvas* const* images, const Mask* const* masks, int count);
+// One image of the icon as a PNG for the desktop's icon theme: the 16
+// colours and, as colour 16 (kIconPngClear), full transparency.
+const Rgb kIconPngClear = { 255, 0, 255 };
+bool WriteIconPng(const char* path, const Canvas* c, const Mask* transparent);
 
 // A true-colour picture, as large as the contact sheet needs.
 const int kSheetMaxW = 1024;

@@ -60,6 +60,58 @@ static void DrawIcon16(Canvas* c, Mask* transparent)
     Stamp(c, &pip, 7, 5, BLACK, false);
 }
 
+// Whether the centre of pixel (x, y) lies inside the rectangle x0..x1,
+// y0..y1 (pixels, inclusive) with corners rounded to radius r.
+static bool InRoundedRect(int x, int y, int x0, int y0, int x1, int y1, int r)
+{
+    if (x < x0 || x > x1 || y < y0 || y > y1)
+        return false;
+    double px = x + 0.5, py = y + 0.5;
+    double cx = px < x0 + r ? x0 + r : px > x1 + 1 - r ? x1 + 1 - r : px;
+    double cy = py < y0 + r ? y0 + r : py > y1 + 1 - r ? y1 + 1 - r : py;
+    return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= (double)r * r;
+}
+
+// A card of the larger icons: white inside a black rim `rim` pixels wide,
+// its corners rounded to `radius`; transparent outside.
+static void DrawLargeCard(Canvas* c, Mask* transparent, int x0, int y0, int x1, int y1, int rim,
+                          int radius)
+{
+    int inner = radius > rim ? radius - rim : 0;
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+            if (!InRoundedRect(x, y, x0, y0, x1, y1, radius))
+                continue;
+            transparent->on[y][x] = 0;
+            bool white = InRoundedRect(x, y, x0 + rim, y0 + rim, x1 - rim, y1 - rim, inner);
+            Plot(c, x, y, white ? WHITE : BLACK);
+        }
+}
+
+// A length of the 32-pixel design at `size` pixels.
+static int Scaled(double at32, int size)
+{
+    return (int)(at32 * size / 32.0 + 0.5);
+}
+
+// The 32-pixel design drawn anew at 48 pixels and more: the same two
+// cards, the heart in the corner of the one behind and the spade in the
+// middle of the one in front, with rims and corners of their size.
+static void DrawIconLarge(Canvas* c, Mask* transparent, int size)
+{
+    int rim = size / 40 > 1 ? size / 40 : 1;
+    int radius = size / 16;
+    Mask pip;
+    DrawLargeCard(c, transparent, Scaled(1, size), 0, Scaled(20, size) - 1, Scaled(26, size) - 1,
+                  rim, radius);
+    SuitMask(HEARTS, Scaled(6.5, size), Scaled(6, size), &pip);
+    Stamp(c, &pip, Scaled(3, size), Scaled(3, size), RED, false);
+    DrawLargeCard(c, transparent, Scaled(11, size), Scaled(5, size), Scaled(31, size) - 1, size - 1,
+                  rim, radius);
+    SuitMask(SPADES, Scaled(15, size), Scaled(16, size), &pip);
+    Stamp(c, &pip, Scaled(13.5, size), Scaled(10.5, size), BLACK, false);
+}
+
 void DrawIcon(Canvas* c, Mask* transparent, int size)
 {
     Clear(c, size, size, BLACK);
@@ -67,8 +119,10 @@ void DrawIcon(Canvas* c, Mask* transparent, int size)
     for (int y = 0; y < size; y++)
         for (int x = 0; x < size; x++)
             transparent->on[y][x] = 1;
-    if (size == 32)
+    if (size == 16)
+        DrawIcon16(c, transparent);
+    else if (size == 32)
         DrawIcon32(c, transparent);
     else
-        DrawIcon16(c, transparent);
+        DrawIconLarge(c, transparent, size);
 }

@@ -4,7 +4,8 @@
 //   cardart RESDIR [SHEET.png]
 //
 // writes RESDIR/cards/SSRR.bmp (face resource SSRR), RESDIR/cards/backNN.bmp
-// (back resource NN), RESDIR/vessar.ico and RESDIR/player/N-*.bmp (skin
+// (back resource NN), RESDIR/vessar.ico, RESDIR/icons/vessarina-SIZE.png
+// (the icon for the desktop's icon theme) and RESDIR/player/N-*.bmp (skin
 // picture N), and with a second argument the contact sheet. The output
 // depends on nothing but this code, so every run writes the same bytes.
 #include "tools/cardart/art.h"
@@ -57,15 +58,31 @@ static bool WriteBack(const char* dir, int number)
     return number == 1 ? WriteBmp1(path, &c, kPalette[BLACK]) : WriteBmp4(path, &c);
 }
 
-static bool WriteIconFile(const char* dir)
+// The .ico holds its sizes largest first; each size of the theme is a PNG
+// of its own, RESDIR/icons/vessarina-SIZE.png.
+static bool WriteIconFiles(const char* dir)
 {
-    static Canvas big, small;
-    static Mask bigMask, smallMask;
-    DrawIcon(&big, &bigMask, 32);
-    DrawIcon(&small, &smallMask, 16);
+    static Canvas images[kIconSizeCount];
+    static Mask masks[kIconSizeCount];
+    const Canvas* icoImages[kIcoSizeCount];
+    const Mask* icoMasks[kIcoSizeCount];
     char path[1024];
+    bool ok = true;
+    int n = 0;
+    for (int i = kIconSizeCount - 1; i >= 0; i--) {
+        int size = kIconSizes[i];
+        DrawIcon(&images[i], &masks[i], size);
+        snprintf(path, sizeof path, "%s/icons/vessarina-%d.png", dir, size);
+        ok = WriteIconPng(path, &images[i], &masks[i]) && ok;
+        for (int j = 0; j < kIcoSizeCount; j++)
+            if (kIcoSizes[j] == size) {
+                icoImages[n] = &images[i];
+                icoMasks[n] = &masks[i];
+                n++;
+            }
+    }
     snprintf(path, sizeof path, "%s/vessar.ico", dir);
-    return WriteIcon(path, &big, &bigMask, &small, &smallMask);
+    return WriteIcon(path, icoImages, icoMasks, n) && ok;
 }
 
 static bool WritePortrait(const char* dir, int seat)
@@ -86,6 +103,9 @@ static bool WriteAll(const char* dir)
     snprintf(sub, sizeof sub, "%s/player", dir);
     if (!MakeDir(sub))
         return false;
+    snprintf(sub, sizeof sub, "%s/icons", dir);
+    if (!MakeDir(sub))
+        return false;
     bool ok = true;
     for (int suit = SPADES; suit <= HEARTS; suit++)
         for (int rank = SIX; rank <= ACE; rank++)
@@ -94,7 +114,7 @@ static bool WriteAll(const char* dir)
         ok = WriteBack(dir, n) && ok;
     for (int seat = 1; seat <= 3; seat++)
         ok = WritePortrait(dir, seat) && ok;
-    return WriteIconFile(dir) && ok;
+    return WriteIconFiles(dir) && ok;
 }
 
 // Puts a card on the sheet in the colours the game shows it in.
