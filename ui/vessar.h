@@ -149,5 +149,9 @@ extern HWND hCloakScroll;
 INT_PTR CALLBACK ChangeCloak(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK AboutProgram(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+// Exported for the tests only. A pasted text, at most nUnits characters of
+// it and up to a NUL, into kept (size characters with its NUL) without the
+// characters 1251 has not; 1 when one was left out.
+int KeepPastedText(const WCHAR *text, size_t nUnits, WCHAR *kept, int size);
 
 #endif
