@@ -77,7 +77,8 @@ bool ProcessIsRunning(unsigned long number)
     return bRunning;
 }
 
-void ForEachFileMatching(const char *pattern, void (*found)(const char *name))
+void ForEachFileMatching(const char *pattern, bool (*found)(const char *name, void *context),
+                         void *context)
 {
     wchar_t wpattern[WIDE_NAME_SIZE];
     if (!WideName(pattern, wpattern))
@@ -86,13 +87,14 @@ void ForEachFileMatching(const char *pattern, void (*found)(const char *name))
     HANDLE hFind = FindFirstFileW(wpattern, &data);
     if (hFind == INVALID_HANDLE_VALUE)
         return;
+    bool bGoOn = true;
     do {
         char name[MAX_PATH];
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
             WideCharToMultiByte(TEXT_CODE_PAGE, 0, data.cFileName, -1, name, sizeof name, NULL,
                                 NULL) != 0)
-            found(name);
-    } while (FindNextFileW(hFind, &data));
+            bGoOn = found(name, context);
+    } while (bGoOn && FindNextFileW(hFind, &data));
     FindClose(hFind);
 }
 
@@ -255,12 +257,12 @@ static bool IsOwnPlainFile(HANDLE h, const wchar_t *name, unsigned long nMinAge)
            WrittenLongAgo(info.ftLastWriteTime, nMinAge) && ResolvesToOwnName(h, name);
 }
 
-void RemoveOwnFileIf(const char *name, unsigned long nMinAge,
+bool RemoveOwnFileIf(const char *name, unsigned long nMinAge,
                      bool (*bWanted)(const char *bytes, size_t length))
 {
     wchar_t wname[WIDE_NAME_SIZE];
     if (!WideName(name, wname))
-        return;
+        return false;
     LookUpFileCalls();
     // No sharing: a save still writing it, or anything else holding it,
     // keeps it. A link of Windows' own is opened as itself, and says so in
@@ -268,11 +270,12 @@ void RemoveOwnFileIf(const char *name, unsigned long nMinAge,
     HANDLE h = CreateFileW(wname, GENERIC_READ | DELETE, 0, NULL, OPEN_EXISTING,
                            FILE_FLAG_OPEN_REPARSE_POINT, NULL);
     if (h == INVALID_HANDLE_VALUE)
-        return;
+        return false;
     char bytes[OWN_FILE_MOST + 1];
     DWORD dwRead = 0;
-    if (IsOwnPlainFile(h, wname, nMinAge) && ReadFile(h, bytes, sizeof bytes, &dwRead, NULL) &&
-        dwRead <= OWN_FILE_MOST && bWanted(bytes, dwRead))
-        DeleteThroughHandle(h);
+    bool bRemoved = IsOwnPlainFile(h, wname, nMinAge) &&
+                    ReadFile(h, bytes, sizeof bytes, &dwRead, NULL) && dwRead <= OWN_FILE_MOST &&
+                    bWanted(bytes, dwRead) && DeleteThroughHandle(h);
     CloseHandle(h);
+    return bRemoved;
 }

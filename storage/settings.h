@@ -7,6 +7,9 @@
 #include "engine/outcome.h"   // STATISTICS, NAME_SIZE
 
 #define SETTINGS_FILE "vessar.ini"
+// The most leftover files of saves that were cut off one save removes; the
+// rest go at later saves.
+#define LEFTOVERS_PER_SAVE 32
 
 typedef struct tagSETTINGS {
     char szNames[5][NAME_SIZE];   // seats 1..4; slot 0 unused
