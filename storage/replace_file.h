@@ -37,6 +37,17 @@ bool ProcessIsRunning(unsigned long number);
 void ForEachFileMatching(const char *pattern, bool (*found)(const char *name, void *context),
                          void *context);
 
+// What tells one folder from another whatever its name: its volume and its
+// number there.
+typedef struct tagFOLDERID {
+    unsigned long long nVolume;
+    unsigned long long nFolder;
+} FOLDERID;
+
+// The identity of the folder that names relative to the current one lead
+// into; false when it cannot be told.
+bool CurrentFolderId(FOLDERID *id);
+
 // Pushes what was written to an open file through to the disk; false on failure.
 bool FlushFileToDisk(FILE *f);
 

@@ -59,6 +59,16 @@ void ForEachFileMatching(const char *pattern, bool (*found)(const char *name, vo
     globfree(&matches);
 }
 
+bool CurrentFolderId(FOLDERID *id)
+{
+    struct stat st;
+    if (stat(".", &st) != 0)
+        return false;
+    id->nVolume = (unsigned long long)st.st_dev;
+    id->nFolder = (unsigned long long)st.st_ino;
+    return true;
+}
+
 bool FlushFileToDisk(FILE *f)
 {
     return fflush(f) == 0 && fsync(fileno(f)) == 0;

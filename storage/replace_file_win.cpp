@@ -98,6 +98,26 @@ void ForEachFileMatching(const char *pattern, bool (*found)(const char *name, vo
     FindClose(hFind);
 }
 
+// Opened by a relative name, as every file of the settings is: under Wine
+// that name goes through the current folder's path, which another folder
+// may have taken since the game started.
+bool CurrentFolderId(FOLDERID *id)
+{
+    HANDLE hFolder = CreateFileW(L".", FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (hFolder == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool bKnown = GetFileInformationByHandle(hFolder, &info) != 0;
+    CloseHandle(hFolder);
+    if (!bKnown)
+        return false;
+    id->nVolume = info.dwVolumeSerialNumber;
+    id->nFolder = ((unsigned long long)info.nFileIndexHigh << 32) | info.nFileIndexLow;
+    return true;
+}
+
 bool FlushFileToDisk(FILE *f)
 {
     return fflush(f) == 0 && _commit(_fileno(f)) == 0;

@@ -201,12 +201,37 @@ typedef struct tagCLEANUP {
     int nRemoved;
 } CLEANUP;
 
+// The folder noted at start-up, if it was.
+static bool bFolderNoted;
+static FOLDERID NotedFolder;
+
+bool NoteSettingsFolder(void)
+{
+    bFolderNoted = CurrentFolderId(&NotedFolder);
+    return bFolderNoted;
+}
+
+void ForgetSettingsFolder(void)
+{
+    bFolderNoted = false;
+}
+
+// Names relative to the current folder still lead into the noted one.
+static bool InNotedFolder(void)
+{
+    FOLDERID now;
+    return !bFolderNoted || (CurrentFolderId(&now) && now.nVolume == NotedFolder.nVolume &&
+                             now.nFolder == NotedFolder.nFolder);
+}
+
 static bool RemoveIfLeftOver(const char *name, void *context)
 {
     CLEANUP *done = (CLEANUP *)context;
     unsigned long nProcess = TempFileProcess(name);
     if (nProcess == 0 || nProcess == ProcessNumber())
         return true;
+    if (!InNotedFolder())   // checked for each: the folder may go in the middle
+        return false;
     done->nLookedAt++;
     if (!ProcessIsRunning(nProcess) && RemoveOwnFileIf(name, LEFTOVER_AGE_SECONDS, IsCutOffSave))
         done->nRemoved++;
@@ -264,13 +289,13 @@ bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats)
         return false;
 
     char szTemp[64];
-    FILE *f = CreateTempFile(szTemp, sizeof szTemp);
+    FILE *f = InNotedFolder() ? CreateTempFile(szTemp, sizeof szTemp) : NULL;
     if (f == NULL)
         return false;
     bool bWritten = fwrite(text, 1, (size_t)length, f) == (size_t)length;
     bWritten = FlushFileToDisk(f) && bWritten;
     bWritten = (fclose(f) == 0) && bWritten;
-    if (!bWritten || !ReplaceFileAtomic(szTemp, SETTINGS_FILE)) {
+    if (!bWritten || !InNotedFolder() || !ReplaceFileAtomic(szTemp, SETTINGS_FILE)) {
         RemoveFile(szTemp);
         return false;
     }

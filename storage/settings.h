@@ -32,6 +32,14 @@ typedef enum tagSETTINGSSTATUS {
 SETTINGSSTATUS LoadSettings(SETTINGS &settings, STATISTICS &stats);
 bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats);
 
+// Notes the current folder as the one the file lives in, at start-up. From
+// then on a save writes and deletes nothing, and fails, once the current
+// folder is another: under Wine the current folder is only a path, and
+// another folder (a link, say) can take its name while the game runs. False
+// when the folder cannot be told, and then saves check nothing.
+bool NoteSettingsFolder(void);
+void ForgetSettingsFolder(void);   // for the tests: saves check nothing again
+
 // Takes the control characters (bytes 1..31: CR, LF, TAB and the rest) out
 // of a NUL-terminated name, in place. A line break in a name would move
 // every later line of the file. Letters and blanks stay.

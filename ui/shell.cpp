@@ -241,6 +241,7 @@ static void OnCreate(HWND hwnd)
 
     FindHelpFile();
     CreatePlayButtons(hwnd);
+    NoteSettingsFolder();   // the game's folder: saves go there or nowhere
     bKeepSettingsFile = LoadSettings(Settings, Statistics) == SETTINGS_UNREADABLE;
     if (bKeepSettingsFile)
         ShowBox(hwnd, szLoadFailed, MB_ICONERROR);

@@ -619,6 +619,45 @@ TEST_F(SettingsFile, ASaveIsInPlaceBeforeAnyLeftoverGoesAndRemovesOnlyAFewDozen)
 #endif
 }
 
+// The game notes its folder at start-up. Under Wine the current folder is
+// only a path: the folder renamed while the game runs and another one (a
+// link, say) put under its name, the settings' names lead into that other
+// folder. A save there fails and writes and deletes nothing. Here the other
+// folder is made the current one, as a link under the old name makes it.
+TEST_F(SettingsFile, ASaveGoesIntoTheNotedFolderOrNowhere)
+{
+    OtherProcess gone;
+    ASSERT_TRUE(gone.Running());
+    gone.Stop();
+    const std::string leftover = TempName(gone.Number(), "-1-1.tmp");
+    MakeDir("other");
+    ASSERT_TRUE(WriteFileBytes("other/" SETTINGS_FILE, kDefaultFile));
+    ASSERT_TRUE(WriteFileBytes("other/" + leftover, "Ann\r\nBo"));
+    ASSERT_TRUE(SetFileAge("other/" + leftover, HOURS));
+    for (bool bXp : kXpFileCalls) {
+        UseFileCalls(bXp);
+        const std::string game = bXp ? "game-xp" : "game";
+        MakeDir(game.c_str());
+        ASSERT_TRUE(WriteFileBytes(game + "/" + leftover, "Ann\r\nBo"));
+        ASSERT_TRUE(SetFileAge(game + "/" + leftover, HOURS));
+        ASSERT_EQ(chdir(game.c_str()), 0);
+        ASSERT_TRUE(NoteSettingsFolder());
+        ASSERT_EQ(chdir("../other"), 0);
+        EXPECT_FALSE(SaveAsAnn(3, 2, 1)) << FileCallsName(bXp) << "saved into another folder";
+        EXPECT_EQ(Joined(FolderEntries()), Joined({ SETTINGS_FILE, leftover }))
+            << FileCallsName(bXp) << "the other folder's files changed";
+        EXPECT_EQ(FileBytes(SETTINGS_FILE), kDefaultFile) << FileCallsName(bXp);
+
+        ASSERT_EQ(chdir(("../" + game).c_str()), 0);
+        EXPECT_EQ(Joined(FolderEntries()), leftover) << FileCallsName(bXp) << "written at home";
+        EXPECT_TRUE(SaveAsAnn(3, 2, 1)) << FileCallsName(bXp) << "back in its folder";
+        EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE) << FileCallsName(bXp);
+        ForgetSettingsFolder();
+        ASSERT_EQ(chdir(".."), 0);
+    }
+    UseFileCalls(false);
+}
+
 // A read that fails after the file opened is no short file: the fields keep
 // their values and the caller hears that the file could not be read.
 TEST_F(SettingsFile, AFolderOfTheFilesNameIsUnreadable)
