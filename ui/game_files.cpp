@@ -33,47 +33,126 @@ int BuildPathInDir(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name)
     return 1;
 }
 
-// As BuildPathInDir; where the path does not fit (from a folder of 249
-// characters on, the file's name takes it past MAX_PATH), with the folder's
-// short form, which Windows gives wherever the volume keeps short names.
-// (Not the "\\?\" form: LoadLibraryExW refuses it under Wine.)
-static int BuildPathInFolder(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name)
+// What a path opens, a file or a folder: its volume and its number there.
+// 0 when it does not open with that access.
+static int OpenedFileId(const WCHAR *path, DWORD dwAccess, BY_HANDLE_FILE_INFORMATION *info)
 {
-    if (BuildPathInDir(out, size, dir, name))
+    HANDLE h = CreateFileW(path, dwAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    int bKnown = GetFileInformationByHandle(h, info) != 0;
+    CloseHandle(h);
+    return bKnown;
+}
+
+// Both paths open the very same file or folder.
+static int SameFile(const WCHAR *path, const WCHAR *other)
+{
+    BY_HANDLE_FILE_INFORMATION a, b;
+    return OpenedFileId(path, FILE_READ_ATTRIBUTES, &a) &&
+           OpenedFileId(other, FILE_READ_ATTRIBUTES, &b) &&
+           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// A path split in place at its backslashes into names[] (at most
+// PATH_NAMES); their number, or 0 when there are more.
+#define PATH_NAMES (PATH_SIZE / 2)   // a name and its backslash at the least
+static int SplitPath(WCHAR *path, WCHAR **names)
+{
+    int n = 0;
+    for (WCHAR *p = path;; p++) {
+        if (n == PATH_NAMES)
+            return 0;
+        names[n++] = p;
+        p = wcschr(p, L'\\');
+        if (p == NULL)
+            return n;
+        *p = L'\0';
+    }
+}
+
+// out, a backslash unless it is the path's first name, and name, if that
+// fits in PATH_SIZE characters.
+static int AppendName(WCHAR *out, int bFirst, const WCHAR *name)
+{
+    if (wcslen(out) + 1 + wcslen(name) >= PATH_SIZE)
+        return 0;
+    if (!bFirst)
+        wcscat(out, L"\\");
+    wcscat(out, name);
+    return 1;
+}
+
+// The path of the folder dir with each of its names in its short form
+// wherever that form leads to the very same folder, into out (PATH_SIZE
+// characters); 0 when there is none. Wine makes a short name of four
+// letters and a hash, so that two folders side by side may share one, and
+// the short name then opens the first of them: such a name stays long.
+static int CheckedShortPath(WCHAR *out, const WCHAR *dir)
+{
+    WCHAR szLong[PATH_SIZE], szShort[PATH_SIZE], szLongSoFar[PATH_SIZE] = L"";
+    WCHAR *longNames[PATH_NAMES], *shortNames[PATH_NAMES];
+    DWORD len = dir[0] != L'\0' ? GetShortPathNameW(dir, szShort, PATH_SIZE) : 0;
+    if (len == 0 || len >= PATH_SIZE || wcslen(dir) >= PATH_SIZE)
+        return 0;
+    wcscpy(szLong, dir);
+    int n = SplitPath(szLong, longNames);
+    if (n == 0 || SplitPath(szShort, shortNames) != n)
+        return 0;   // the two forms do not name the same folders
+    out[0] = L'\0';
+    for (int i = 0; i < n; i++) {
+        AppendName(szLongSoFar, i == 0, longNames[i]);   // fits: dir does
+        WCHAR szTry[PATH_SIZE];
+        wcscpy(szTry, out);
+        const WCHAR *name = longNames[i];
+        if (wcscmp(shortNames[i], longNames[i]) != 0 && AppendName(szTry, i == 0, shortNames[i]) &&
+            SameFile(szTry, szLongSoFar))
+            name = shortNames[i];
+        if (!AppendName(out, i == 0, name))
+            return 0;
+    }
+    return 1;
+}
+
+// The current folder's file name as a path within MAX_PATH, into out: the
+// folder's own path where that fits (to 248 characters), else its checked
+// short form. 0 when neither fits.
+static int BuildPathInFolder(WCHAR *out, const WCHAR *dir, const WCHAR *name)
+{
+    if (BuildPathInDir(out, PATH_SIZE, dir, name))
         return 1;
     WCHAR szShort[PATH_SIZE];
-    DWORD len = dir[0] != L'\0' ? GetShortPathNameW(dir, szShort, PATH_SIZE) : 0;
-    return len > 0 && len < PATH_SIZE && BuildPathInDir(out, size, szShort, name);
+    return CheckedShortPath(szShort, dir) && BuildPathInDir(out, PATH_SIZE, szShort, name);
 }
 
 // WinHelp hands the file's name to the help viewer in the system's ANSI code
 // page (WinHelpW converts it), so a folder named outside that code page
-// would reach the viewer as '?'. Such a path goes as its short form, which
-// is plain ASCII. CP_ACP is right here: it is what WinHelp converts with.
-void FitHelpPathToWinHelp(WCHAR *path, int size)
+// would reach the viewer as '?'. CP_ACP is right here: it is what WinHelp
+// converts with.
+static int HelpViewerTakes(const WCHAR *path)
 {
     BOOL bLost = FALSE;
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, NULL, 0, NULL, &bLost);
-    if (!bLost)
-        return;
-    WCHAR szShort[PATH_SIZE];
-    DWORD len = GetShortPathNameW(path, szShort, PATH_SIZE);
-    if (len > 0 && len < PATH_SIZE && len < (DWORD)size)
-        wcscpy(path, szShort);
+    return !bLost;
 }
 
-// Help from a directory too deep for the path even in its short form:
-// WinHelp looks the bare name up itself, the current directory among its
-// places.
+// The help file's path as the viewer can take it: the folder's own where it
+// can, else the folder's checked short form, which is shorter and plain
+// ASCII. From a directory too deep for either WinHelp gets the bare name
+// and looks it up itself, the current directory among its places.
 void FindHelpFile(void)
 {
-    WCHAR szDir[PATH_SIZE], szName[TEXT_LINE_SIZE];
+    WCHAR szDir[PATH_SIZE], szShort[PATH_SIZE], szName[TEXT_LINE_SIZE];
     GetGameFolder(szDir);
     TextToWide(szHelpFile, szName, TEXT_LINE_SIZE);
-    if (BuildPathInFolder(szHelpPath, PATH_SIZE, szDir, szName))
-        FitHelpPathToWinHelp(szHelpPath, PATH_SIZE);
-    else
-        wcscpy(szHelpPath, szName);
+    if (BuildPathInDir(szHelpPath, PATH_SIZE, szDir, szName) && HelpViewerTakes(szHelpPath))
+        return;
+    if (CheckedShortPath(szShort, szDir) &&
+        BuildPathInDir(szHelpPath, PATH_SIZE, szShort, szName) && HelpViewerTakes(szHelpPath))
+        return;
+    wcscpy(szHelpPath, szName);
 }
 
 // The skin is only a container of bitmaps: map it for its resources so
@@ -90,13 +169,50 @@ HMODULE LoadSkinLibrary(const WCHAR *path)
     return h;
 }
 
+// The skin mapped by MapSkinImage, which FreeLibrary does not free.
+static void *pSkinView;
+
+// Where no path within MAX_PATH leads to the skin (a folder 249 characters
+// deep and more, of names that have no shorter form, or whose short name a
+// folder beside it shares), the skin is opened by its name relative to the
+// current folder and mapped as an image: what the image-resource flag makes
+// LoadLibraryExW do, from a handle, which it cannot take. None of its code
+// runs either.
+static HMODULE MapSkinImage(const WCHAR *name)
+{
+    WCHAR szHere[TEXT_LINE_SIZE + 2] = L".\\";
+    wcscat(szHere, name);
+    HANDLE hFile = CreateFileW(szHere, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, NULL,
+                               OPEN_EXISTING, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return NULL;
+    HANDLE hMapping = CreateFileMappingW(hFile, NULL, PAGE_READONLY | SEC_IMAGE, 0, 0, NULL);
+    CloseHandle(hFile);
+    if (hMapping == NULL)
+        return NULL;
+    pSkinView = MapViewOfFile(hMapping, FILE_MAP_READ, 0, 0, 0);
+    CloseHandle(hMapping);   // the view keeps the mapping
+    return (HMODULE)pSkinView;
+}
+
 HMODULE LoadSkinFromFolder(void)
 {
     WCHAR szDir[PATH_SIZE], szName[TEXT_LINE_SIZE], szSkinPath[PATH_SIZE];
     GetGameFolder(szDir);
     TextToWide(szSkinFile, szName, TEXT_LINE_SIZE);
-    BuildPathInFolder(szSkinPath, PATH_SIZE, szDir, szName);
-    return LoadSkinLibrary(szSkinPath);
+    if (BuildPathInFolder(szSkinPath, szDir, szName))
+        return LoadSkinLibrary(szSkinPath);
+    return MapSkinImage(szName);
+}
+
+void FreeSkinLibrary(HMODULE hModule)
+{
+    if (hModule != NULL && hModule == (HMODULE)pSkinView) {
+        UnmapViewOfFile(pSkinView);
+        pSkinView = NULL;
+    } else if (hModule != NULL) {
+        FreeLibrary(hModule);
+    }
 }
 
 void ShowHelp(HWND hwnd)

@@ -272,7 +272,7 @@ static void EndRun(HWND hwnd)
     bExitDone = 1;
     SaveAtExit(hwnd, TRUE);
     if (hSkin != NULL) {
-        FreeLibrary(hSkin);
+        FreeSkinLibrary(hSkin);
         // A paint may still arrive before the loop ends; it must not draw
         // from the unmapped module.
         hSkin = NULL;

@@ -71,14 +71,14 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // game_files.cpp: the game's files in the folder it runs in (the current
 // directory), and the Help command.
-extern WCHAR szHelpPath[PATH_SIZE];   // as WinHelp gets it (see FitHelpPathToWinHelp)
-void FindHelpFile(void);              // sets szHelpPath
-HMODULE LoadSkinFromFolder(void);     // the skin, or NULL; freed at exit
+extern WCHAR szHelpPath[PATH_SIZE];      // as WinHelp gets it (see FindHelpFile)
+void FindHelpFile(void);                 // sets szHelpPath
+HMODULE LoadSkinFromFolder(void);        // the skin, or NULL
+void FreeSkinLibrary(HMODULE hModule);   // what LoadSkinFromFolder or LoadSkinLibrary returned
 void ShowHelp(HWND hwnd);
 // Exported for the tests only.
 int BuildPathInDir(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name);
 HMODULE LoadSkinLibrary(const WCHAR *path);   // the caller frees what it returns
-void FitHelpPathToWinHelp(WCHAR *path, int size);
 
 // keyboard.cpp: the play buttons from the keyboard (Tab, Shift+Tab, Space,
 // Enter) and where the focus goes as the buttons change.

@@ -244,13 +244,13 @@ TEST_F(HelpPathTest, AFolderOutsideTheCodePageGoesAsItsShortPath)
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         CloseHandle(h);
 
-        WCHAR path[PATH_SIZE];
-        wcscpy(path, file.c_str());
-        FitHelpPathToWinHelp(path, PATH_SIZE);
-        EXPECT_EQ(std::wstring(path) != file, c.bShortened);
+        ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+        FindHelpFile();
+        ASSERT_TRUE(SetCurrentDirectoryW(wdir));
+        EXPECT_EQ(std::wstring(szHelpPath) != file, c.bShortened);
         BOOL bLost = FALSE;
         char ansi[PATH_SIZE * 2];
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, ansi, sizeof ansi, NULL,
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, szHelpPath, -1, ansi, sizeof ansi, NULL,
                             &bLost);
         EXPECT_FALSE(bLost) << "WinHelp would lose letters of the path";
         EXPECT_NE(GetFileAttributesA(ansi), INVALID_FILE_ATTRIBUTES) << "not the help file";
