@@ -127,6 +127,11 @@ static int BuildPathInFolder(WCHAR *out, const WCHAR *dir, const WCHAR *name)
     return CheckedShortPath(szShort, dir) && BuildPathInDir(out, PATH_SIZE, szShort, name);
 }
 
+// The longest help path the viewer reads: winhlp32 opens the file through
+// OpenFile, whose record holds 128 characters with the NUL. A longer one
+// is not read, and the viewer says so in a box of its own.
+#define HELP_PATH_MOST 127
+
 // WinHelp hands the file's name to the help viewer in the system's ANSI code
 // page (WinHelpW converts it), so a folder named outside that code page
 // would reach the viewer as '?'. CP_ACP is right here: it is what WinHelp
@@ -135,12 +140,12 @@ static int HelpViewerTakes(const WCHAR *path)
 {
     BOOL bLost = FALSE;
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, NULL, 0, NULL, &bLost);
-    return !bLost;
+    return !bLost && wcslen(path) <= HELP_PATH_MOST;
 }
 
 // The help file's path as the viewer can take it: the folder's own where it
-// can, else the folder's checked short form, which is shorter and plain
-// ASCII. From a directory too deep for either WinHelp gets the bare name
+// can (from a folder of up to 116 characters), else the folder's checked
+// short form, which is shorter and plain ASCII. From a directory too deep for either WinHelp gets the bare name
 // and looks it up itself, the current directory among its places.
 void FindHelpFile(void)
 {

@@ -127,7 +127,8 @@ class HelpTest : public UiTest {
 };
 
 // The current directory: the scratch folder itself (0), or one whose path
-// is 250 or 258 characters long, too long for the help file's own path.
+// is that long. The viewer reads a help path of up to 127 characters (116
+// and "\\vessar.hlp"); from 249 on the help file's own path passes MAX_PATH.
 class HelpFolderTest : public HelpTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(HelpFolderTest, HelpOpensTheHelpFileFromTheCurrentDirectory)
@@ -145,7 +146,8 @@ TEST_P(HelpFolderTest, HelpOpensTheHelpFileFromTheCurrentDirectory)
     EXPECT_FALSE(w.helpCaption.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, HelpFolderTest, ::testing::Values(0, 250, 258));
+INSTANTIATE_TEST_SUITE_P(Folders, HelpFolderTest,
+                         ::testing::Values(0, 116, 117, 180, 248, 250, 258));
 
 TEST_F(HelpTest, MissingHelpFileIsReportedByWinHelpAndTheGameGoesOn)
 {
