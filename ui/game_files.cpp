@@ -8,6 +8,8 @@ WCHAR szHelpPath[PATH_SIZE];
 
 static const char szHelpFile[] = "vessar.hlp";
 static const char szSkinFile[] = "player.dll";
+static const char szNoHelpFile[] = "Не могу найти файл помощи vessar.hlp в папке игры.\n"
+                                   "Та же помощь есть в файле vessar.htm.";
 
 // The current directory into dir (PATH_SIZE characters); empty when it
 // cannot be told or does not fit.
@@ -46,14 +48,27 @@ static int OpenedFileId(const WCHAR *path, DWORD dwAccess, BY_HANDLE_FILE_INFORM
     return bKnown;
 }
 
+static int SameId(const BY_HANDLE_FILE_INFORMATION *a, const BY_HANDLE_FILE_INFORMATION *b)
+{
+    return a->dwVolumeSerialNumber == b->dwVolumeSerialNumber &&
+           a->nFileIndexHigh == b->nFileIndexHigh && a->nFileIndexLow == b->nFileIndexLow;
+}
+
 // Both paths open the very same file or folder.
 static int SameFile(const WCHAR *path, const WCHAR *other)
 {
     BY_HANDLE_FILE_INFORMATION a, b;
     return OpenedFileId(path, FILE_READ_ATTRIBUTES, &a) &&
-           OpenedFileId(other, FILE_READ_ATTRIBUTES, &b) &&
-           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+           OpenedFileId(other, FILE_READ_ATTRIBUTES, &b) && SameId(&a, &b);
+}
+
+// A file of the current folder by its relative path, ".\\name" (out holds
+// TEXT_LINE_SIZE + 2 characters): it goes through the folder's own path,
+// whatever its length or its short names.
+static void NameHere(WCHAR *out, const char *name)
+{
+    wcscpy(out, L".\\");
+    TextToWide(name, out + 2, TEXT_LINE_SIZE);
 }
 
 // A path split in place at its backslashes into names[] (at most
@@ -145,8 +160,8 @@ static int HelpViewerTakes(const WCHAR *path)
 
 // The help file's path as the viewer can take it: the folder's own where it
 // can (from a folder of up to 116 characters), else the folder's checked
-// short form, which is shorter and plain ASCII. From a directory too deep for either WinHelp gets the bare name
-// and looks it up itself, the current directory among its places.
+// short form, which is shorter and plain ASCII. Empty where neither will
+// do: no path the viewer reads leads to the file.
 void FindHelpFile(void)
 {
     WCHAR szDir[PATH_SIZE], szShort[PATH_SIZE], szName[TEXT_LINE_SIZE];
@@ -157,7 +172,7 @@ void FindHelpFile(void)
     if (CheckedShortPath(szShort, szDir) &&
         BuildPathInDir(szHelpPath, PATH_SIZE, szShort, szName) && HelpViewerTakes(szHelpPath))
         return;
-    wcscpy(szHelpPath, szName);
+    szHelpPath[0] = L'\0';
 }
 
 // The skin is only a container of bitmaps: map it for its resources so
@@ -183,10 +198,10 @@ static void *pSkinView;
 // current folder and mapped as an image: what the image-resource flag makes
 // LoadLibraryExW do, from a handle, which it cannot take. None of its code
 // runs either.
-static HMODULE MapSkinImage(const WCHAR *name)
+static HMODULE MapSkinImage(void)
 {
-    WCHAR szHere[TEXT_LINE_SIZE + 2] = L".\\";
-    wcscat(szHere, name);
+    WCHAR szHere[TEXT_LINE_SIZE + 2];
+    NameHere(szHere, szSkinFile);
     HANDLE hFile = CreateFileW(szHere, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, NULL,
                                OPEN_EXISTING, 0, NULL);
     if (hFile == INVALID_HANDLE_VALUE)
@@ -207,7 +222,7 @@ HMODULE LoadSkinFromFolder(void)
     TextToWide(szSkinFile, szName, TEXT_LINE_SIZE);
     if (BuildPathInFolder(szSkinPath, szDir, szName))
         return LoadSkinLibrary(szSkinPath);
-    return MapSkinImage(szName);
+    return MapSkinImage();
 }
 
 void FreeSkinLibrary(HMODULE hModule)
@@ -220,7 +235,24 @@ void FreeSkinLibrary(HMODULE hModule)
     }
 }
 
+// The help path leads to the current folder's help file, and it can be
+// read. Where it does not, the viewer would ask a question of its own
+// inside WinHelp, which does not return until it is answered: the game
+// would stand still meanwhile.
+static int HelpFileReachable(void)
+{
+    WCHAR szHere[TEXT_LINE_SIZE + 2];
+    NameHere(szHere, szHelpFile);
+    BY_HANDLE_FILE_INFORMATION path, here;
+    return szHelpPath[0] != L'\0' && OpenedFileId(szHelpPath, GENERIC_READ, &path) &&
+           (path.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           OpenedFileId(szHere, FILE_READ_ATTRIBUTES, &here) && SameId(&path, &here);
+}
+
 void ShowHelp(HWND hwnd)
 {
-    RunHelp(hwnd, szHelpPath);
+    if (HelpFileReachable())
+        RunHelp(hwnd, szHelpPath);
+    else
+        ShowBox(hwnd, szNoHelpFile, MB_ICONERROR);
 }

@@ -71,7 +71,9 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // game_files.cpp: the game's files in the folder it runs in (the current
 // directory), and the Help command.
-extern WCHAR szHelpPath[PATH_SIZE];      // as WinHelp gets it (see FindHelpFile)
+// The help file as WinHelp gets it (see FindHelpFile); empty when no path
+// the help viewer reads leads to it.
+extern WCHAR szHelpPath[PATH_SIZE];
 void FindHelpFile(void);                 // sets szHelpPath
 HMODULE LoadSkinFromFolder(void);        // the skin, or NULL
 void FreeSkinLibrary(HMODULE hModule);   // what LoadSkinFromFolder or LoadSkinLibrary returned

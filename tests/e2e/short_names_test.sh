@@ -104,7 +104,9 @@ for _ in $(seq 1 100); do [ "$(probe buttons)" = "1 1 0" ] && break; sleep 0.1; 
 [ "$(probe buttons)" = "1 1 0" ] || fail "F2 did not deal a game (buttons: $(probe buttons))"
 want="FFFF00 0000FF FF00FF"
 for _ in $(seq 1 20); do
-    last_shot=$shots/table-$mode.png
+    last_shot=$shots/table-$mode${VESSAR_LOCALE:+-${VESSAR_LOCALE%%.*}}.png
+    # Where the client area is now: the window is centred after it shows.
+    read -r ox oy _ < <(probe window 1000) || fail "the game's window is gone"
     import -display "$DISPLAY" -window root "$last_shot" 2>/dev/null || fail "import failed"
     seen=$(for x in 150 315 480; do
         convert "$last_shot" -format "%[hex:p{$((ox + x)),$((oy + 170))}] " info:
@@ -118,6 +120,8 @@ echo "the pictures drawn are the game folder's own skin's ($want)"
 # ---- F1 ----
 if [ "$mode" = siblings ]; then
     open_help_by_f1
+else
+    expect_no_help_box F1
 fi
 
 # ---- F10: vessar.ini in the game folder ----
