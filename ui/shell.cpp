@@ -468,6 +468,12 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:   // activation: the focus goes on to the keyboard's button
         OnTableFocus(hwnd);
         return 0;
+    case WM_ACTIVATE:   // and on to DefWindowProcW, which gives the window the focus
+        OnTableActivate(hwnd, wParam, lParam);
+        break;
+    case WM_VS_TAKEFOCUS:
+        TakeFocusAgain(hwnd);
+        return 0;
     case WM_COMMAND:
         OnCommand(hwnd, LOWORD(wParam));
         return 0;

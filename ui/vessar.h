@@ -87,7 +87,10 @@ HMODULE LoadSkinLibrary(const WCHAR *path);   // the caller frees what it return
 void AttachPlayButtonKeys(void);   // once the buttons are made
 void FollowPlayFocus(HWND hwnd);   // after the buttons' states change
 void FocusPlayButton(HWND hwnd, int id);
-void OnTableFocus(HWND hwnd);   // WM_SETFOCUS of the main window
+void OnTableFocus(HWND hwnd);           // WM_SETFOCUS of the main window
+#define WM_VS_TAKEFOCUS (WM_APP + 28)   // posted by OnTableActivate to the main window
+void OnTableActivate(HWND hwnd, WPARAM wParam, LPARAM lParam);   // WM_ACTIVATE
+void TakeFocusAgain(HWND hwnd);                                  // WM_VS_TAKEFOCUS
 
 // paint.cpp. Each drawing step puts back the colours, modes and fonts it
 // changes. clientCx is the width of the main window's client area.
