@@ -32,8 +32,21 @@ unsigned long TickCount(void);
 bool ProcessIsRunning(unsigned long number);
 
 // Calls found with the name of each file of the current folder that matches
-// pattern, where '*' stands for any characters.
-void ForEachFileMatching(const char *pattern, void (*found)(const char *name));
+// pattern, where '*' stands for any characters, and with context, until
+// found returns false.
+void ForEachFileMatching(const char *pattern, bool (*found)(const char *name, void *context),
+                         void *context);
+
+// What tells one folder from another whatever its name: its volume and its
+// number there.
+typedef struct tagFOLDERID {
+    unsigned long long nVolume;
+    unsigned long long nFolder;
+} FOLDERID;
+
+// The identity of the folder that names relative to the current one lead
+// into; false when it cannot be told.
+bool CurrentFolderId(FOLDERID *id);
 
 // Pushes what was written to an open file through to the disk; false on failure.
 bool FlushFileToDisk(FILE *f);
@@ -54,8 +67,8 @@ void RemoveFile(const char *name);
 // with no second name; last written at least nMinAge seconds ago; and
 // holding what bWanted says yes to. It is never deleted through a link.
 // A file that another program holds open, or of which any of this cannot
-// be told, stays.
-void RemoveOwnFileIf(const char *name, unsigned long nMinAge,
+// be told, stays. True when it was removed.
+bool RemoveOwnFileIf(const char *name, unsigned long nMinAge,
                      bool (*bWanted)(const char *bytes, size_t length));
 
 #ifdef _WIN32

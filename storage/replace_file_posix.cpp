@@ -49,13 +49,24 @@ bool ProcessIsRunning(unsigned long number)
     return kill((pid_t)number, 0) == 0 || errno != ESRCH;
 }
 
-void ForEachFileMatching(const char *pattern, void (*found)(const char *name))
+void ForEachFileMatching(const char *pattern, bool (*found)(const char *name, void *context),
+                         void *context)
 {
     glob_t matches;
     if (glob(pattern, GLOB_NOSORT, NULL, &matches) == 0)
-        for (size_t i = 0; i < matches.gl_pathc; i++)
-            found(matches.gl_pathv[i]);
+        for (size_t i = 0; i < matches.gl_pathc && found(matches.gl_pathv[i], context); i++)
+            continue;
     globfree(&matches);
+}
+
+bool CurrentFolderId(FOLDERID *id)
+{
+    struct stat st;
+    if (stat(".", &st) != 0)
+        return false;
+    id->nVolume = (unsigned long long)st.st_dev;
+    id->nFolder = (unsigned long long)st.st_ino;
+    return true;
 }
 
 bool FlushFileToDisk(FILE *f)
@@ -76,12 +87,12 @@ void RemoveFile(const char *name)
 
 // O_NOFOLLOW: a link is never opened, so never taken for its target.
 // O_NONBLOCK: a pipe of that name does not hold the open up.
-void RemoveOwnFileIf(const char *name, unsigned long nMinAge,
+bool RemoveOwnFileIf(const char *name, unsigned long nMinAge,
                      bool (*bWanted)(const char *bytes, size_t length))
 {
     int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return false;
     struct stat opened, named;
     char bytes[OWN_FILE_MOST + 1];
     ssize_t length = -1;
@@ -92,7 +103,7 @@ void RemoveOwnFileIf(const char *name, unsigned long nMinAge,
     close(fd);
     // The name still leads to the file that was looked at, not to one put
     // in its place meanwhile.
-    if (length >= 0 && (size_t)length <= OWN_FILE_MOST && bWanted(bytes, (size_t)length) &&
-        lstat(name, &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-        unlink(name);
+    return length >= 0 && (size_t)length <= OWN_FILE_MOST && bWanted(bytes, (size_t)length) &&
+           lstat(name, &named) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino && unlink(name) == 0;
 }

@@ -77,7 +77,8 @@ bool ProcessIsRunning(unsigned long number)
     return bRunning;
 }
 
-void ForEachFileMatching(const char *pattern, void (*found)(const char *name))
+void ForEachFileMatching(const char *pattern, bool (*found)(const char *name, void *context),
+                         void *context)
 {
     wchar_t wpattern[WIDE_NAME_SIZE];
     if (!WideName(pattern, wpattern))
@@ -86,14 +87,35 @@ void ForEachFileMatching(const char *pattern, void (*found)(const char *name))
     HANDLE hFind = FindFirstFileW(wpattern, &data);
     if (hFind == INVALID_HANDLE_VALUE)
         return;
+    bool bGoOn = true;
     do {
         char name[MAX_PATH];
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
             WideCharToMultiByte(TEXT_CODE_PAGE, 0, data.cFileName, -1, name, sizeof name, NULL,
                                 NULL) != 0)
-            found(name);
-    } while (FindNextFileW(hFind, &data));
+            bGoOn = found(name, context);
+    } while (bGoOn && FindNextFileW(hFind, &data));
     FindClose(hFind);
+}
+
+// Opened by a relative name, as every file of the settings is: under Wine
+// that name goes through the current folder's path, which another folder
+// may have taken since the game started.
+bool CurrentFolderId(FOLDERID *id)
+{
+    HANDLE hFolder = CreateFileW(L".", FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (hFolder == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool bKnown = GetFileInformationByHandle(hFolder, &info) != 0;
+    CloseHandle(hFolder);
+    if (!bKnown)
+        return false;
+    id->nVolume = info.dwVolumeSerialNumber;
+    id->nFolder = ((unsigned long long)info.nFileIndexHigh << 32) | info.nFileIndexLow;
+    return true;
 }
 
 bool FlushFileToDisk(FILE *f)
@@ -255,12 +277,12 @@ static bool IsOwnPlainFile(HANDLE h, const wchar_t *name, unsigned long nMinAge)
            WrittenLongAgo(info.ftLastWriteTime, nMinAge) && ResolvesToOwnName(h, name);
 }
 
-void RemoveOwnFileIf(const char *name, unsigned long nMinAge,
+bool RemoveOwnFileIf(const char *name, unsigned long nMinAge,
                      bool (*bWanted)(const char *bytes, size_t length))
 {
     wchar_t wname[WIDE_NAME_SIZE];
     if (!WideName(name, wname))
-        return;
+        return false;
     LookUpFileCalls();
     // No sharing: a save still writing it, or anything else holding it,
     // keeps it. A link of Windows' own is opened as itself, and says so in
@@ -268,11 +290,12 @@ void RemoveOwnFileIf(const char *name, unsigned long nMinAge,
     HANDLE h = CreateFileW(wname, GENERIC_READ | DELETE, 0, NULL, OPEN_EXISTING,
                            FILE_FLAG_OPEN_REPARSE_POINT, NULL);
     if (h == INVALID_HANDLE_VALUE)
-        return;
+        return false;
     char bytes[OWN_FILE_MOST + 1];
     DWORD dwRead = 0;
-    if (IsOwnPlainFile(h, wname, nMinAge) && ReadFile(h, bytes, sizeof bytes, &dwRead, NULL) &&
-        dwRead <= OWN_FILE_MOST && bWanted(bytes, dwRead))
-        DeleteThroughHandle(h);
+    bool bRemoved = IsOwnPlainFile(h, wname, nMinAge) &&
+                    ReadFile(h, bytes, sizeof bytes, &dwRead, NULL) && dwRead <= OWN_FILE_MOST &&
+                    bWanted(bytes, dwRead) && DeleteThroughHandle(h);
     CloseHandle(h);
+    return bRemoved;
 }

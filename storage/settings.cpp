@@ -21,6 +21,10 @@
 // age also keeps the new file of a game that looks gone but is not: one run
 // under another Wine prefix, whose process numbers this one cannot see.
 #define LEFTOVER_AGE_SECONDS (5 * 60)
+// Names one save's clean-up looks at, at most, which bounds its time too;
+// it still reaches the leftovers behind a couple of hundred that stay
+// (young ones, links).
+#define LEFTOVERS_LOOKED_AT (8 * LEFTOVERS_PER_SAVE)
 
 const SETTINGS DefaultSettings = { { "", "Гурвон", "Мелитак", "Тарвиль", "Игрок" }, 1 };
 
@@ -191,11 +195,47 @@ static bool IsCutOffSave(const char *bytes, size_t length)
     return nLines <= FILE_LINES;
 }
 
-static void RemoveIfLeftOver(const char *name)
+// How much of the clean-up one save has done.
+typedef struct tagCLEANUP {
+    int nLookedAt;   // names of a save's new file, of other processes
+    int nRemoved;
+} CLEANUP;
+
+// The folder noted at start-up, if it was.
+static bool bFolderNoted;
+static FOLDERID NotedFolder;
+
+bool NoteSettingsFolder(void)
 {
+    bFolderNoted = CurrentFolderId(&NotedFolder);
+    return bFolderNoted;
+}
+
+void ForgetSettingsFolder(void)
+{
+    bFolderNoted = false;
+}
+
+// Names relative to the current folder still lead into the noted one.
+static bool InNotedFolder(void)
+{
+    FOLDERID now;
+    return !bFolderNoted || (CurrentFolderId(&now) && now.nVolume == NotedFolder.nVolume &&
+                             now.nFolder == NotedFolder.nFolder);
+}
+
+static bool RemoveIfLeftOver(const char *name, void *context)
+{
+    CLEANUP *done = (CLEANUP *)context;
     unsigned long nProcess = TempFileProcess(name);
-    if (nProcess != 0 && nProcess != ProcessNumber() && !ProcessIsRunning(nProcess))
-        RemoveOwnFileIf(name, LEFTOVER_AGE_SECONDS, IsCutOffSave);
+    if (nProcess == 0 || nProcess == ProcessNumber())
+        return true;
+    if (!InNotedFolder())   // checked for each: the folder may go in the middle
+        return false;
+    done->nLookedAt++;
+    if (!ProcessIsRunning(nProcess) && RemoveOwnFileIf(name, LEFTOVER_AGE_SECONDS, IsCutOffSave))
+        done->nRemoved++;
+    return done->nRemoved < LEFTOVERS_PER_SAVE && done->nLookedAt < LEFTOVERS_LOOKED_AT;
 }
 
 // A save that was cut off (the game killed, the power gone) leaves its new
@@ -205,10 +245,13 @@ static void RemoveIfLeftOver(const char *name)
 // holding the start of a settings file. That of another copy of the game
 // saving right now is not touched. The current process's number may be an
 // earlier, dead program's too: its leftovers are left alone as well, and
-// never block, since each save's name holds its own tick.
+// never block, since each save's name holds its own tick. A few dozen go
+// at one save, the rest at later ones: each costs about a millisecond under
+// Wine, and thousands of them would hold the exit up for seconds.
 static void RemoveLeftoverTempFiles(void)
 {
-    ForEachFileMatching(SETTINGS_FILE ".*.tmp", RemoveIfLeftOver);
+    CLEANUP done = { 0, 0 };
+    ForEachFileMatching(SETTINGS_FILE ".*.tmp", RemoveIfLeftOver, &done);
 }
 
 // The new file under a name no other save uses, in the same folder so the
@@ -230,6 +273,9 @@ static FILE *CreateTempFile(char *name, size_t size)
 // The new file is written beside the old one and put in its place only once
 // it is complete on disk: a crash or a full disk midway leaves the old file,
 // and of two programs saving at once the later replace leaves its whole file.
+// The clean-up of what cut-off saves left comes after, once the file is in
+// place: at the session's end the system may end the program a few seconds
+// after it asked, and what must be on disk by then is this session.
 bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats)
 {
     SETTINGS s = settings;
@@ -242,16 +288,17 @@ bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats)
     if (length < 0 || (size_t)length >= sizeof text)
         return false;
 
-    RemoveLeftoverTempFiles();
     char szTemp[64];
-    FILE *f = CreateTempFile(szTemp, sizeof szTemp);
+    FILE *f = InNotedFolder() ? CreateTempFile(szTemp, sizeof szTemp) : NULL;
     if (f == NULL)
         return false;
     bool bWritten = fwrite(text, 1, (size_t)length, f) == (size_t)length;
     bWritten = FlushFileToDisk(f) && bWritten;
     bWritten = (fclose(f) == 0) && bWritten;
-    if (bWritten && ReplaceFileAtomic(szTemp, SETTINGS_FILE))
-        return true;
-    RemoveFile(szTemp);
-    return false;
+    if (!bWritten || !InNotedFolder() || !ReplaceFileAtomic(szTemp, SETTINGS_FILE)) {
+        RemoveFile(szTemp);
+        return false;
+    }
+    RemoveLeftoverTempFiles();
+    return true;
 }

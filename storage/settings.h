@@ -7,6 +7,9 @@
 #include "engine/outcome.h"   // STATISTICS, NAME_SIZE
 
 #define SETTINGS_FILE "vessar.ini"
+// The most leftover files of saves that were cut off one save removes; the
+// rest go at later saves.
+#define LEFTOVERS_PER_SAVE 32
 
 typedef struct tagSETTINGS {
     char szNames[5][NAME_SIZE];   // seats 1..4; slot 0 unused
@@ -28,6 +31,14 @@ typedef enum tagSETTINGSSTATUS {
 
 SETTINGSSTATUS LoadSettings(SETTINGS &settings, STATISTICS &stats);
 bool SaveSettings(const SETTINGS &settings, const STATISTICS &stats);
+
+// Notes the current folder as the one the file lives in, at start-up. From
+// then on a save writes and deletes nothing, and fails, once the current
+// folder is another: under Wine the current folder is only a path, and
+// another folder (a link, say) can take its name while the game runs. False
+// when the folder cannot be told, and then saves check nothing.
+bool NoteSettingsFolder(void);
+void ForgetSettingsFolder(void);   // for the tests: saves check nothing again
 
 // Takes the control characters (bytes 1..31: CR, LF, TAB and the rest) out
 // of a NUL-terminated name, in place. A line break in a name would move

@@ -98,27 +98,38 @@ static int KeepTypedChar(WCHAR ch)
     return 0;
 }
 
+int KeepPastedText(const WCHAR *text, size_t nUnits, WCHAR *kept, int size)
+{
+    int nKept = 0, bLeftOut = 0;
+    for (size_t i = 0; i < nUnits && text[i] != L'\0' && nKept < size - 1; i++) {
+        if (TextCanHold(&text[i], 1))
+            kept[nKept++] = text[i];
+        else
+            bLeftOut = 1;
+    }
+    kept[nKept] = L'\0';
+    return bLeftOut;
+}
+
 // A clipboard text with characters 1251 has not is pasted without them,
 // with the beep. 0 leaves the paste to the edit: nothing to leave out in
-// what it can take (the edit holds 15, the buffer more).
+// what it can take (the edit holds 15, the buffer more). Another program's
+// text need not end in a NUL inside its block: it is read no further than
+// the block's size.
 static int PasteWhatNamesHold(HWND hEdit)
 {
     if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(hEdit))
         return 0;
     WCHAR szKept[TEXT_LINE_SIZE];
-    int nKept = 0, bLeftOut = 0;
+    int bLeftOut = 0;
     HANDLE hData = GetClipboardData(CF_UNICODETEXT);
     const WCHAR *text = hData != NULL ? (const WCHAR *)GlobalLock(hData) : NULL;
-    for (int i = 0; text != NULL && text[i] != L'\0' && nKept < TEXT_LINE_SIZE - 1; i++) {
-        if (TextCanHold(&text[i], 1))
-            szKept[nKept++] = text[i];
-        else
-            bLeftOut = 1;
-    }
-    if (text != NULL)
+    if (text != NULL) {
+        size_t nUnits = GlobalSize(hData) / sizeof(WCHAR);
+        bLeftOut = KeepPastedText(text, nUnits, szKept, TEXT_LINE_SIZE);
         GlobalUnlock(hData);
+    }
     CloseClipboard();
-    szKept[nKept] = L'\0';
     if (!bLeftOut)
         return 0;
     MessageBeep(MB_OK);

@@ -108,3 +108,30 @@ void OnTableFocus(HWND hwnd)
     if (hTarget != hwnd)
         SetFocus(hTarget);
 }
+
+// Activated again by another program's window going (the help viewer closed
+// by its close box), the game under Wine's virtual desktop had its focus
+// and an active title bar, but the X display's keys went only to the window
+// under the pointer: Wine hands the display's keyboard over with the time
+// of the last message the game took, and the X server refuses a focus
+// older than the viewer's. The focus is taken again from a message posted
+// at the activation, which carries the time it was posted. The game's own
+// boxes and dialogs, which close on a message of the game's, need none of
+// it.
+void OnTableActivate(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    HWND hwndBefore = (HWND)lParam;   // the window that was active, if any is left
+    if (LOWORD(wParam) != WA_INACTIVE &&
+        (hwndBefore == NULL || GetWindowThreadProcessId(hwndBefore, NULL) != GetCurrentThreadId()))
+        PostMessageW(hwnd, WM_VS_TAKEFOCUS, 0, 0);
+}
+
+// The focus leaves and comes back, so that Wine hands it on again; it goes
+// on to the keyboard's button (OnTableFocus).
+void TakeFocusAgain(HWND hwnd)
+{
+    if (GetActiveWindow() != hwnd)
+        return;
+    SetFocus(NULL);
+    SetFocus(hwnd);
+}

@@ -2,7 +2,6 @@
 // start-up and exit work, the session end, the dispatch of the ten commands
 // and the play buttons' states (their keyboard: keyboard.cpp).
 #include <string.h>
-#include <wchar.h>
 #include "engine/game.h"
 #include "engine/outcome.h"
 #include "storage/settings.h"
@@ -14,7 +13,6 @@ HMODULE hSkin;
 int nBitsPixel;
 const char szCaption[] = VS_CAPTION;
 const char szClassName[] = VS_CLASS_NAME;
-WCHAR szHelpPath[PATH_SIZE];
 HWND hButton[4];
 HACCEL hAccel;
 int bSkinReported;
@@ -33,8 +31,6 @@ static const PLAYBUTTON PlayButton[4] = {
     { "Передать ход", 305, 240, CanPass },
     { "Открыть карты", 245, 270, CanOpen },
 };
-static const char szHelpFile[] = "vessar.hlp";
-static const char szSkinFile[] = "player.dll";
 static const char szSkinFailed[] = "Не могу загрузить скин";
 static const char szLoadFailed[] =
     "Не могу прочитать файл vessar.ini.\n"
@@ -133,64 +129,6 @@ HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow)
     return hwnd;
 }
 
-// Writes dir, a backslash and name into out. A path that does not fit is
-// not cut short (that could name another file): out becomes empty and the
-// result is 0.
-int BuildPathInDir(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name)
-{
-    size_t need = wcslen(dir) + 1 + wcslen(name) + 1;
-    out[0] = L'\0';
-    if (dir[0] == L'\0' || need > (size_t)size)
-        return 0;
-    wcscpy(out, dir);
-    wcscat(out, L"\\");
-    wcscat(out, name);
-    return 1;
-}
-
-// As BuildPathInDir; where the path does not fit (from a folder of 249
-// characters on, the file's name takes it past MAX_PATH), with the folder's
-// short form, which Windows gives wherever the volume keeps short names.
-// (Not the "\\?\" form: LoadLibraryExW refuses it under Wine.)
-int BuildPathInFolder(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name)
-{
-    if (BuildPathInDir(out, size, dir, name))
-        return 1;
-    WCHAR szShort[PATH_SIZE];
-    DWORD len = dir[0] != L'\0' ? GetShortPathNameW(dir, szShort, PATH_SIZE) : 0;
-    return len > 0 && len < PATH_SIZE && BuildPathInDir(out, size, szShort, name);
-}
-
-// WinHelp hands the file's name to the help viewer in the system's ANSI code
-// page (WinHelpW converts it), so a folder named outside that code page
-// would reach the viewer as '?'. Such a path goes as its short form, which
-// is plain ASCII. CP_ACP is right here: it is what WinHelp converts with.
-void FitHelpPathToWinHelp(WCHAR *path, int size)
-{
-    BOOL bLost = FALSE;
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, NULL, 0, NULL, &bLost);
-    if (!bLost)
-        return;
-    WCHAR szShort[PATH_SIZE];
-    DWORD len = GetShortPathNameW(path, szShort, PATH_SIZE);
-    if (len > 0 && len < PATH_SIZE && len < (DWORD)size)
-        wcscpy(path, szShort);
-}
-
-// The skin is only a container of bitmaps: map it for its resources so
-// that none of its code (DllMain, TLS callbacks) ever runs. Systems that
-// do not know the image-resource flag get the plain data-file mapping.
-HMODULE LoadSkinLibrary(const WCHAR *path)
-{
-    if (path[0] == L'\0')
-        return NULL;
-    HMODULE h =
-        LoadLibraryExW(path, NULL, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    if (h == NULL && GetLastError() == ERROR_INVALID_PARAMETER)
-        h = LoadLibraryExW(path, NULL, LOAD_LIBRARY_AS_DATAFILE);
-    return h;
-}
-
 // Every play button takes its state from the rule of its command. Without
 // bEnable only buttons that are no longer allowed change: Pass brings the
 // open button up only once the computers' totals are on the table. The
@@ -284,6 +222,13 @@ void RunDialog(HWND hwnd, int id, DLGPROC proc)
     nModalDepth--;
 }
 
+void RunHelp(HWND hwnd, const WCHAR *path)
+{
+    nModalDepth++;   // WinHelp waits for the viewer
+    WinHelpW(hwnd, path, HELP_CONTENTS, 0);
+    nModalDepth--;
+}
+
 static void OnCreate(HWND hwnd)
 {
     nModalDepth = 0;
@@ -294,29 +239,15 @@ static void OnCreate(HWND hwnd)
     CreateTableFonts(hdc);   // made once, for the table and the play buttons
     ReleaseDC(hwnd, hdc);
 
-    WCHAR szDir[PATH_SIZE], szName[TEXT_LINE_SIZE];
-    DWORD len = GetCurrentDirectoryW(PATH_SIZE, szDir);
-    if (len == 0 || len >= PATH_SIZE)
-        szDir[0] = L'\0';
-    // Help from a directory too deep for the path even in its short form:
-    // WinHelp looks the bare name up itself, the current directory among
-    // its places.
-    TextToWide(szHelpFile, szName, TEXT_LINE_SIZE);
-    if (BuildPathInFolder(szHelpPath, PATH_SIZE, szDir, szName))
-        FitHelpPathToWinHelp(szHelpPath, PATH_SIZE);
-    else
-        wcscpy(szHelpPath, szName);
-
+    FindHelpFile();
     CreatePlayButtons(hwnd);
+    NoteSettingsFolder();   // the game's folder: saves go there or nowhere
     bKeepSettingsFile = LoadSettings(Settings, Statistics) == SETTINGS_UNREADABLE;
     if (bKeepSettingsFile)
         ShowBox(hwnd, szLoadFailed, MB_ICONERROR);
 
-    WCHAR szSkinPath[PATH_SIZE];
-    TextToWide(szSkinFile, szName, TEXT_LINE_SIZE);
-    BuildPathInFolder(szSkinPath, PATH_SIZE, szDir, szName);
     bSkinReported = 0;
-    hSkin = LoadSkinLibrary(szSkinPath);
+    hSkin = LoadSkinFromFolder();
     if (hSkin == NULL)
         ShowBox(hwnd, szSkinFailed, MB_ICONERROR);
 }
@@ -341,7 +272,7 @@ static void EndRun(HWND hwnd)
     bExitDone = 1;
     SaveAtExit(hwnd, TRUE);
     if (hSkin != NULL) {
-        FreeLibrary(hSkin);
+        FreeSkinLibrary(hSkin);
         // A paint may still arrive before the loop ends; it must not draw
         // from the unmapped module.
         hSkin = NULL;
@@ -453,13 +384,6 @@ static void ChooseCloak(HWND hwnd)
     Repaint(hwnd);
 }
 
-static void ShowHelp(HWND hwnd)
-{
-    nModalDepth++;   // WinHelp waits for the viewer
-    WinHelpW(hwnd, szHelpPath, HELP_CONTENTS, 0);
-    nModalDepth--;
-}
-
 // The commands that open a modal window or deal a game: none of them runs
 // while one of the window's modal windows is up.
 static int OpensAWindowOrDeals(WORD id)
@@ -543,6 +467,12 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return PaintTable(hwnd);
     case WM_SETFOCUS:   // activation: the focus goes on to the keyboard's button
         OnTableFocus(hwnd);
+        return 0;
+    case WM_ACTIVATE:   // and on to DefWindowProcW, which gives the window the focus
+        OnTableActivate(hwnd, wParam, lParam);
+        break;
+    case WM_VS_TAKEFOCUS:
+        TakeFocusAgain(hwnd);
         return 0;
     case WM_COMMAND:
         OnCommand(hwnd, LOWORD(wParam));

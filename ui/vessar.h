@@ -55,35 +55,48 @@ extern HINSTANCE hInst;
 extern HMODULE hSkin;   // the skin mapped as data, or NULL; freed at exit
 extern int nBitsPixel;
 extern const char szCaption[];
-extern const char szClassName[];      // also the name of the menu and the accelerators
-extern WCHAR szHelpPath[PATH_SIZE];   // as WinHelp gets it (see FitHelpPathToWinHelp)
-extern HWND hButton[4];               // indexed by command id 1..3; slot 0 unused
+extern const char szClassName[];   // also the name of the menu and the accelerators
+extern HWND hButton[4];            // indexed by command id 1..3; slot 0 unused
 extern HACCEL hAccel;
 extern int bSkinReported;   // the missing skin picture was reported
 
 // The one door for the main window's modal windows: every message box goes
-// through ShowBox (caption szCaption; it returns the answer) and every
-// dialog through RunDialog, never through MessageBox or DialogBox itself,
-// so that each is counted in the modal depth (nModalDepth, shell.cpp).
+// through ShowBox (caption szCaption; it returns the answer), every dialog
+// through RunDialog and the help through RunHelp, never through
+// MessageBox, DialogBox or WinHelp itself, so that each is counted in the
+// modal depth (nModalDepth, shell.cpp).
 int ShowBox(HWND hwnd, const char *text, UINT type);
 void RunDialog(HWND hwnd, int id, DLGPROC proc);
+void RunHelp(HWND hwnd, const WCHAR *path);   // at the help file's contents page
 
 // NULL: no window to run (it could not be made, or was closed as it was).
 HWND CreateMainWindow(HINSTANCE hInstance, int nCmdShow);
 int RunMessageLoop(HWND hwnd);                   // until WM_QUIT; returns its wParam
 void DispatchLoopMessage(HWND hwnd, MSG *msg);   // one message of that loop
 LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// game_files.cpp: the game's files in the folder it runs in (the current
+// directory), and the Help command.
+// The help file as WinHelp gets it (see FindHelpFile); empty when no path
+// the help viewer reads leads to it.
+extern WCHAR szHelpPath[PATH_SIZE];
+void FindHelpFile(void);                 // sets szHelpPath
+HMODULE LoadSkinFromFolder(void);        // the skin, or NULL
+void FreeSkinLibrary(HMODULE hModule);   // what LoadSkinFromFolder or LoadSkinLibrary returned
+void ShowHelp(HWND hwnd);
 // Exported for the tests only.
 int BuildPathInDir(WCHAR *out, int size, const WCHAR *dir, const WCHAR *name);
 HMODULE LoadSkinLibrary(const WCHAR *path);   // the caller frees what it returns
-void FitHelpPathToWinHelp(WCHAR *path, int size);
 
 // keyboard.cpp: the play buttons from the keyboard (Tab, Shift+Tab, Space,
 // Enter) and where the focus goes as the buttons change.
 void AttachPlayButtonKeys(void);   // once the buttons are made
 void FollowPlayFocus(HWND hwnd);   // after the buttons' states change
 void FocusPlayButton(HWND hwnd, int id);
-void OnTableFocus(HWND hwnd);   // WM_SETFOCUS of the main window
+void OnTableFocus(HWND hwnd);           // WM_SETFOCUS of the main window
+#define WM_VS_TAKEFOCUS (WM_APP + 28)   // posted by OnTableActivate to the main window
+void OnTableActivate(HWND hwnd, WPARAM wParam, LPARAM lParam);   // WM_ACTIVATE
+void TakeFocusAgain(HWND hwnd);                                  // WM_VS_TAKEFOCUS
 
 // paint.cpp. Each drawing step puts back the colours, modes and fonts it
 // changes. clientCx is the width of the main window's client area.
@@ -147,5 +160,9 @@ extern HWND hCloakScroll;
 INT_PTR CALLBACK ChangeCloak(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Parametres(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK AboutProgram(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+// Exported for the tests only. A pasted text, at most nUnits characters of
+// it and up to a NUL, into kept (size characters with its NUL) without the
+// characters 1251 has not; 1 when one was left out.
+int KeepPastedText(const WCHAR *text, size_t nUnits, WCHAR *kept, int size);
 
 #endif

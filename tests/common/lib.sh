@@ -35,6 +35,9 @@
 #                          came instead says) or a box is up at start-up
 #   open_help_by_f1        presses F1 and fails unless the help viewer shows
 #                          vessar.hlp within a minute
+#   expect_no_help_box KEY presses KEY (F1) and fails unless the game's own
+#                          box says that vessar.hlp is not in its folder and
+#                          vessar.htm holds the same help; presses its OK
 #   exit_by_f10 DIR        presses F10 and fails unless the game ($game_pid)
 #                          ends within 10 s and DIR holds a vessar.ini
 #   expect_one_game_ini DIR NAME WIN SHOTS
@@ -210,6 +213,18 @@ new_window() {   # before, name, seconds, check...
         sleep 0.05
     done
     echo "$found"
+}
+
+expect_no_help_box() {
+    local text want
+    want=$(printf 'Не могу найти файл помощи vessar.hlp в папке игры.\nТа же помощь есть в файле vessar.htm.')
+    key "$1"
+    text=$(probe box 10000 | iconv -f CP1251 -t UTF-8)
+    [ "$text" = "$want" ] || fail "$1 showed no box saying that the help is not there${text:+, but: $text}"
+    probe answer 1 || fail "cannot answer the box"
+    for _ in $(seq 1 50); do [ "$(probe dialogs)" = 0 ] && break; sleep 0.1; done
+    [ "$(probe dialogs)" = 0 ] || fail "the box is still up after its OK"
+    echo "$1 showed the game's own box: $text"
 }
 
 exit_by_f10() {   # the game folder

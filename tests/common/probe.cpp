@@ -21,6 +21,9 @@
 //   probe help TIMEOUT_MS            -> waits for the help viewer, prints its
 //                                       title (UTF-8), closes it; exits 1 if
 //                                       it did not come or reported an error
+//   probe closebox CLASS TIMEOUT_MS  -> "x y": screen centre of the close box
+//                                       of the window of class CLASS (the
+//                                       help viewer's is MS_WINHELP)
 //   probe acp                        -> this process's ANSI code page
 //   probe post ID COUNT              -> posts WM_COMMAND ID to the main window
 //                                       COUNT times, as another program can
@@ -570,6 +573,21 @@ static int CmdHelp(int timeoutMs)
     return hBox != NULL ? 1 : 0;
 }
 
+static int CmdCloseBox(const char *szClass, int timeoutMs)
+{
+    HWND hwnd = WaitForWindow(szClass, timeoutMs);
+    TITLEBARINFO info;
+    memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    if (hwnd == NULL || !GetTitleBarInfo(hwnd, &info) ||
+        (info.rgstate[5] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE)) != 0)
+        return 1;
+    // The close box ends the title bar on the right, a caption button wide.
+    printf("%ld %ld\n", info.rcTitleBar.right - GetSystemMetrics(SM_CXSIZE) / 2 - 1,
+           (info.rcTitleBar.top + info.rcTitleBar.bottom) / 2);
+    return 0;
+}
+
 // One command, its arguments UTF-8 from argv[1] on.
 static int RunCommand(int argc, char **argv)
 {
@@ -589,6 +607,8 @@ static int RunCommand(int argc, char **argv)
         return CmdNames(argv);
     if (argc >= 3 && strcmp(argv[1], "help") == 0)
         return CmdHelp(atoi(argv[2]));
+    if (argc >= 4 && strcmp(argv[1], "closebox") == 0)
+        return CmdCloseBox(argv[2], atoi(argv[3]));
     if (argc >= 4 && strcmp(argv[1], "post") == 0)
         return CmdPost(atoi(argv[2]), atoi(argv[3]));
     if (argc >= 2 && strcmp(argv[1], "quit") == 0)
@@ -611,7 +631,7 @@ static int RunCommand(int argc, char **argv)
         return CmdTable(argc, argv);
     fprintf(stderr,
             "usage: probe window|buttons|texts|box|boxbutton|nobox|edit|edittext|focus|table|names|"
-            "help|acp|post|quit|dialogs|answer|serve ...\n");
+            "help|closebox|acp|post|quit|dialogs|answer|serve ...\n");
     return 2;
 }
 

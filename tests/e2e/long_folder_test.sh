@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built game started from a folder whose Windows path is LENGTH
-# characters long (249 to 258: the folder's path plus "\player.dll" is past
-# MAX_PATH), with real key presses on the virtual display: no box at
+# characters long (from 117 on the help path is longer than the help
+# viewer reads; from 249 to 258 the folder's path plus "\player.dll" is
+# past MAX_PATH), with real key presses on the virtual display: no box at
 # start, the three portraits of the skin drawn on the table after F2, F1
 # opens vessar.hlp from that folder, and F10 saves vessar.ini there.
 # Needs DISPLAY (an X server with no window manager) and a Wine prefix;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Makes the folders of the storage tests' links under Wine, whose programs
-# cannot make Unix links themselves: DIR/game holds leftover names that are
-# links (to a document in DIR/outside, to the vessar.ini of another game
+# Makes the folders of the storage tests under Wine that its programs
+# cannot make themselves, or not quickly: DIR/game holds leftover names that
+# are links (to a document in DIR/outside, to the vessar.ini of another game
 # folder DIR/other, one unpacked by unzip from a zip that carries it with
-# a relative target) and a second name of a file outside.
+# a relative target) and a second name of a file outside; DIR/leftovers
+# twenty thousand leftovers of saves cut off an hour ago, which Wine would
+# take more than a minute to make.
 # Usage: links_setup.sh DIR PYTHON
 set -euo pipefail
 dir=$1 python=$2
@@ -28,3 +30,13 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
 PY
 (cd "$dir/game" && unzip -q ../links.zip)
 [ -L "$dir/game/vessar.ini.4000000003-7-1.tmp" ] || { echo "unzip made no link" >&2; exit 1; }
+mkdir "$dir/leftovers"
+"$python" - "$dir/leftovers" <<'PY'
+import os, sys, time
+folder, written = sys.argv[1], time.time() - 3600
+for n in range(1, 20001):
+    path = os.path.join(folder, "vessar.ini.4000000005-%d-1.tmp" % n)
+    with open(path, "wb") as f:
+        f.write(b"Ann\r\nBo")
+    os.utime(path, (written, written))
+PY

@@ -17,6 +17,7 @@
 #include "tests/common/scratch_dir.h"
 #include "tests/common/test_files.h"
 #include "tests/storage/file_age.h"
+#include "tests/storage/folder_changes.h"
 #include "tests/storage/folder_entries.h"
 
 typedef ScratchDir SettingsFile;
@@ -560,6 +561,106 @@ TEST_F(SettingsFile, LeftoverTemporaryFilesDoNotBlockSaving)
 #ifdef _WIN32
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 #endif
+}
+
+// The new file goes in place first, then the clean-up removes what saves
+// that were cut off left, LEFTOVERS_PER_SAVE of them at most: at the
+// session's end the system may end the game seconds after it asked, and
+// twenty thousand leftovers took twenty seconds.
+TEST_F(SettingsFile, ASaveIsInPlaceBeforeAnyLeftoverGoesAndRemovesOnlyAFewDozen)
+{
+    const int kLeftovers = 20000;
+#ifdef _WIN32
+    // Made by links_setup.sh: Wine takes more than a minute to make so many.
+    std::string folder = "Z:" LEFTOVERS_DIR;
+    for (char &c : folder)
+        c = c == '/' ? '\\' : c;
+    ASSERT_EQ(chdir(folder.c_str()), 0) << folder << " (made by links_setup.sh)";
+    remove(SETTINGS_FILE);
+#else
+    OtherProcess gone;
+    ASSERT_TRUE(gone.Running());
+    gone.Stop();
+    for (int n = 1; n <= kLeftovers; n++) {
+        std::string name = TempName(gone.Number(), ("-" + std::to_string(n) + "-1.tmp").c_str());
+        ASSERT_TRUE(WriteFileBytes(name, "Ann\r\nBo"));
+        ASSERT_TRUE(SetFileAge(name, HOURS));
+    }
+#endif
+    size_t nLeft = FolderEntries().size();
+    ASSERT_GE(nLeft, (size_t)kLeftovers - 20 * LEFTOVERS_PER_SAVE) << "the leftovers were not made";
+    for (bool bXp : kXpFileCalls) {
+        UseFileCalls(bXp);
+        const bool bHadFile = FileExists(SETTINGS_FILE);
+        FolderChanges changes;
+        ASSERT_TRUE(changes.Watching());
+        ASSERT_TRUE(SaveAsAnn(3, 2, 1)) << FileCallsName(bXp);
+        const std::vector<std::string> seen = changes.Collect();
+        EXPECT_EQ(FileBytes(SETTINGS_FILE),
+                  ToCp1251(u8"Гурвон\r\nМелитак\r\nТарвиль\r\nAnn\r\n1\r\n3\r\n2\r\n1"));
+        size_t nInPlace = seen.size(), nFirstRemoved = seen.size(), nRemoved = 0;
+        for (size_t i = 0; i < seen.size(); i++) {
+            if (seen[i] == ">" SETTINGS_FILE && nInPlace == seen.size())
+                nInPlace = i;
+            if (seen[i][0] == '-') {
+                nRemoved++;
+                nFirstRemoved = nFirstRemoved < i ? nFirstRemoved : i;
+            }
+            EXPECT_NE(seen[i], "!") << FileCallsName(bXp) << "changes were lost";
+        }
+        EXPECT_LT(nInPlace, seen.size()) << FileCallsName(bXp) << "vessar.ini was not put in place";
+        EXPECT_LT(nInPlace, nFirstRemoved)
+            << FileCallsName(bXp) << "a leftover went before the file was in place: "
+            << (nFirstRemoved < seen.size() ? seen[nFirstRemoved] : "");
+        EXPECT_EQ(nRemoved, (size_t)LEFTOVERS_PER_SAVE) << FileCallsName(bXp);
+        size_t nNow = FolderEntries().size();
+        EXPECT_EQ(nNow + nRemoved, nLeft + (bHadFile ? 0 : 1))
+            << FileCallsName(bXp) << "the folder holds the leftovers but those removed";
+        nLeft = nNow;
+    }
+    UseFileCalls(false);
+#ifdef _WIN32
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+#endif
+}
+
+// The game notes its folder at start-up. Under Wine the current folder is
+// only a path: the folder renamed while the game runs and another one (a
+// link, say) put under its name, the settings' names lead into that other
+// folder. A save there fails and writes and deletes nothing. Here the other
+// folder is made the current one, as a link under the old name makes it.
+TEST_F(SettingsFile, ASaveGoesIntoTheNotedFolderOrNowhere)
+{
+    OtherProcess gone;
+    ASSERT_TRUE(gone.Running());
+    gone.Stop();
+    const std::string leftover = TempName(gone.Number(), "-1-1.tmp");
+    MakeDir("other");
+    ASSERT_TRUE(WriteFileBytes("other/" SETTINGS_FILE, kDefaultFile));
+    ASSERT_TRUE(WriteFileBytes("other/" + leftover, "Ann\r\nBo"));
+    ASSERT_TRUE(SetFileAge("other/" + leftover, HOURS));
+    for (bool bXp : kXpFileCalls) {
+        UseFileCalls(bXp);
+        const std::string game = bXp ? "game-xp" : "game";
+        MakeDir(game.c_str());
+        ASSERT_TRUE(WriteFileBytes(game + "/" + leftover, "Ann\r\nBo"));
+        ASSERT_TRUE(SetFileAge(game + "/" + leftover, HOURS));
+        ASSERT_EQ(chdir(game.c_str()), 0);
+        ASSERT_TRUE(NoteSettingsFolder());
+        ASSERT_EQ(chdir("../other"), 0);
+        EXPECT_FALSE(SaveAsAnn(3, 2, 1)) << FileCallsName(bXp) << "saved into another folder";
+        EXPECT_EQ(Joined(FolderEntries()), Joined({ SETTINGS_FILE, leftover }))
+            << FileCallsName(bXp) << "the other folder's files changed";
+        EXPECT_EQ(FileBytes(SETTINGS_FILE), kDefaultFile) << FileCallsName(bXp);
+
+        ASSERT_EQ(chdir(("../" + game).c_str()), 0);
+        EXPECT_EQ(Joined(FolderEntries()), leftover) << FileCallsName(bXp) << "written at home";
+        EXPECT_TRUE(SaveAsAnn(3, 2, 1)) << FileCallsName(bXp) << "back in its folder";
+        EXPECT_EQ(Joined(FolderEntries()), SETTINGS_FILE) << FileCallsName(bXp);
+        ForgetSettingsFolder();
+        ASSERT_EQ(chdir(".."), 0);
+    }
+    UseFileCalls(false);
 }
 
 // A read that fails after the file opened is no short file: the fields keep

@@ -8,6 +8,8 @@
 #include "engine/outcome.h"
 #include "storage/settings.h"
 #include "tests/common/cp1251.h"
+#include "tests/storage/file_age.h"
+#include "ui/save_failed.h"
 
 namespace {
 
@@ -139,6 +141,57 @@ INSTANTIATE_TEST_SUITE_P(
                       SessionCase{ "FileCannotBeWritten", false, true, TRUE, false },
                       SessionCase{ "FileUnreadAtStart", true, false, TRUE, false }),
     [](const ::testing::TestParamInfo<SessionCase> &test) { return std::string(test.param.name); });
+
+// Another folder put in the game folder's place under its name while the
+// game runs: under Wine the current folder is only a path, and a link of
+// that name leads the game's names into the folder it points to. Here that
+// folder is made the current one. Exit tells the player that nothing was
+// saved; the session's end saves nothing either, and shows no box; the other
+// folder's files, its leftover of an hour ago too, stay as they were.
+struct FolderSwapCase {
+    const char *name;
+    bool bSessionEnd;
+};
+
+class FolderSwapTest : public EnvironmentTest,
+                       public ::testing::WithParamInterface<FolderSwapCase> {};
+
+TEST_P(FolderSwapTest, TheFolderInTheGamesPlaceGetsNothing)
+{
+    const char *leftover = "other\\vessar.ini.4000000001-1-1.tmp";
+    MakeDir("game");
+    MakeDir("other");
+    ASSERT_TRUE(WriteFileBytes("other\\vessar.ini", kPlayerFile));
+    ASSERT_TRUE(WriteFileBytes(leftover, "Ann\r\nBo"));
+    ASSERT_TRUE(SetFileAge(leftover, HOURS));
+    ASSERT_TRUE(SetCurrentDirectoryA("game"));
+    UseSkin("skin_full.dll");
+    CreateWindowNow();
+    Command(VS_NEWGAME);
+    ASSERT_TRUE(SetCurrentDirectoryA("..\\other"));
+    if (GetParam().bSessionEnd) {
+        EXPECT_EQ(SendMessageA(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        SendMessageA(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        EXPECT_TRUE(Seen().empty()) << "no box may hold up the session's end";
+    } else {
+        ExpectAnswer(IDOK);
+        Command(VS_EXIT);
+        ASSERT_EQ(Seen().size(), 1u) << "no box said that nothing was saved";
+        EXPECT_EQ(Seen()[0].text, szSaveFailed);
+        EXPECT_TRUE(Seen()[0].bIcon);
+    }
+    EXPECT_EQ(FileBytes("vessar.ini"), kPlayerFile) << "the other folder's vessar.ini";
+    EXPECT_EQ(FileBytes("vessar.ini.4000000001-1-1.tmp"), "Ann\r\nBo") << "its leftover";
+    EXPECT_FALSE(FileExists("..\\game\\vessar.ini")) << "nothing is written anywhere";
+    ASSERT_TRUE(SetCurrentDirectoryA("..\\game"));   // the window's final teardown saves at home
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, FolderSwapTest,
+                         ::testing::Values(FolderSwapCase{ "Exit", false },
+                                           FolderSwapCase{ "SessionEnd", true }),
+                         [](const ::testing::TestParamInfo<FolderSwapCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // Play commands posted by another program in a state where the table does
 // not offer them: nothing changes, no box comes up.

@@ -9,9 +9,9 @@
 
 namespace {
 
-// Each command that would open a modal window or deal a game. Help is left
-// out: with no help file its viewer would wait for an answer from outside.
-const int kOpeners[] = { VS_NEWGAME, VS_STAT, VS_PAR, VS_CLOAK, VS_ABOUT, VS_OPEN };
+// Each command that would open a modal window or deal a game. There is no
+// help file here: Help brings the game's own box.
+const int kOpeners[] = { VS_NEWGAME, VS_STAT, VS_PAR, VS_CLOAK, VS_ABOUT, VS_OPEN, VS_HELP };
 
 // A modal window of the main window's, and how it comes up and goes.
 struct ModalCase {
@@ -124,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModalCase{ "NamesDialog", "skin_full.dll", { VS_NEWGAME }, VS_PAR, IDCANCEL },
         ModalCase{ "BackChooser", "skin_full.dll", { VS_NEWGAME }, VS_CLOAK, IDCANCEL },
         ModalCase{ "AboutBox", "skin_full.dll", { VS_NEWGAME }, VS_ABOUT, IDOK },
+        ModalCase{ "NoHelpBox", "skin_full.dll", { VS_NEWGAME }, VS_HELP, IDOK },
         ModalCase{ "ResultBox", "skin_full.dll", { VS_NEWGAME, VS_PASS }, VS_OPEN, IDNO },
         ModalCase{ "SkinBoxAtStart", NULL, {}, 0, IDOK },
         // The first paint that misses a picture (skin 2) shows its box

@@ -525,6 +525,94 @@ TEST_P(DeepFolderTest, SkinAndHelpAreFoundInTheFolder)
 // 248 characters still leave room for the long form.
 INSTANTIATE_TEST_SUITE_P(Lengths, DeepFolderTest, ::testing::Values(248, 249, 250, 258));
 
+// The three pictures of skin_full.dll, each one solid colour, at the
+// middle of their places on the table.
+void ExpectTheTestSkinsPictures(HWND hwnd)
+{
+    Pixels shot = CaptureClient(hwnd);
+    EXPECT_EQ(shot.At(150, 170) & 0xFFFFFF, 0xFFFF00u) << "picture 1";
+    EXPECT_EQ(shot.At(315, 170) & 0xFFFFFF, 0x0000FFu) << "picture 2";
+    EXPECT_EQ(shot.At(480, 170) & 0xFFFFFF, 0xFF00FFu) << "picture 3";
+}
+
+class ShortNameTest : public UiTest {};
+
+// Folders side by side whose short names Wine makes alike (four letters, a
+// "~" and a hash of the name: these six share one), beside a game folder
+// whose path is 254 characters long. The short name opens the first of
+// them in the folder's order; the game runs in another one, and the skin
+// and the help it finds are its own: skin_full.dll's colours where the
+// others hold the shipped portraits, and the only vessar.hlp among them.
+TEST_F(ShortNameTest, SkinAndHelpAreTheFoldersOwnBesideFoldersOfItsShortName)
+{
+    const wchar_t *const kSiblings[] = { L"game-folder-02022", L"game-folder-02982",
+                                         L"game-folder-03138", L"game-folder-03898",
+                                         L"game-folder-09386", L"game-folder-12098" };
+    EnterFolderOfLength(254 - 18);
+    WCHAR parent[PATH_SIZE];
+    ASSERT_GT(GetCurrentDirectoryW(PATH_SIZE, parent), 0u);
+    std::wstring shortName;
+    for (const wchar_t *name : kSiblings) {
+        std::wstring path = std::wstring(parent) + L"\\" + name;
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + path).c_str(), NULL));
+        WCHAR szShort[PATH_SIZE];
+        ASSERT_GT(GetShortPathNameW(path.c_str(), szShort, PATH_SIZE), 0u);
+        std::wstring last = wcsrchr(szShort, L'\\') + 1;
+        if (shortName.empty())
+            shortName = last;
+        ASSERT_TRUE(last == shortName) << "the folders' names no longer share a short name";
+    }
+    WCHAR szOpened[2 * PATH_SIZE];
+    ASSERT_GT(GetLongPathNameW((std::wstring(parent) + L"\\" + shortName).c_str(), szOpened,
+                               2 * PATH_SIZE),
+              0u);
+    std::wstring first = wcsrchr(szOpened, L'\\') + 1, game;
+    for (const wchar_t *name : kSiblings) {
+        ASSERT_TRUE(SetCurrentDirectoryW((std::wstring(parent) + L"\\" + name).c_str()));
+        if (game.empty() && first != name) {
+            game = name;
+            UseSkin("skin_full.dll");
+            CopyHere(DistPath("vessar.hlp"), "vessar.hlp");
+        } else {
+            CopyHere(DistPath("player.dll"), "player.dll");
+        }
+    }
+    ASSERT_TRUE(SetCurrentDirectoryW((std::wstring(parent) + L"\\" + game).c_str()));
+    if (HasFatalFailure())
+        return;
+    CreateWindowNow();
+    EXPECT_TRUE(Seen().empty()) << "a box at start: " << (Seen().empty() ? "" : Seen()[0].text);
+    Command(VS_NEWGAME);
+    ExpectTheTestSkinsPictures(hwnd);
+    EXPECT_LT(wcslen(szHelpPath), (size_t)MAX_PATH);
+    EXPECT_NE(GetFileAttributesW(szHelpPath), INVALID_FILE_ATTRIBUTES)
+        << "the help path leads to no help file";
+}
+
+// A folder 250 characters deep of names that are short names already: it
+// has no shorter form, and no path within MAX_PATH leads to its files. The
+// skin is found all the same, and freed at the exit.
+TEST_F(ShortNameTest, SkinIsFoundInADeepFolderOfShortNames)
+{
+    EnterFolderOfLength(250, true);
+    WCHAR cwd[PATH_SIZE], szShort[PATH_SIZE];
+    ASSERT_GT(GetCurrentDirectoryW(PATH_SIZE, cwd), 0u);
+    ASSERT_GT(GetShortPathNameW(cwd, szShort, PATH_SIZE), 0u);
+    ASSERT_TRUE(std::wstring(szShort) == cwd) << "the folder has a shorter form";
+    UseSkin("skin_full.dll");
+    if (HasFatalFailure())
+        return;
+    CreateWindowNow();
+    EXPECT_TRUE(Seen().empty()) << "a box at start: " << (Seen().empty() ? "" : Seen()[0].text);
+    ASSERT_NE(hSkin, (HMODULE)NULL);
+    Command(VS_NEWGAME);
+    ExpectTheTestSkinsPictures(hwnd);
+    EXPECT_FALSE(FileExists("skin-code-ran")) << "the skin's entry point ran";
+    Command(VS_EXIT);
+    EXPECT_EQ(hSkin, (HMODULE)NULL);
+    EXPECT_TRUE(QuitPosted());
+}
+
 // Paths built from the current directory: a path that does not fit is
 // refused, never cut short.
 struct PathCase {

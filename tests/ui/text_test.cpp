@@ -244,13 +244,13 @@ TEST_F(HelpPathTest, AFolderOutsideTheCodePageGoesAsItsShortPath)
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         CloseHandle(h);
 
-        WCHAR path[PATH_SIZE];
-        wcscpy(path, file.c_str());
-        FitHelpPathToWinHelp(path, PATH_SIZE);
-        EXPECT_EQ(std::wstring(path) != file, c.bShortened);
+        ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+        FindHelpFile();
+        ASSERT_TRUE(SetCurrentDirectoryW(wdir));
+        EXPECT_EQ(std::wstring(szHelpPath) != file, c.bShortened);
         BOOL bLost = FALSE;
         char ansi[PATH_SIZE * 2];
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, ansi, sizeof ansi, NULL,
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, szHelpPath, -1, ansi, sizeof ansi, NULL,
                             &bLost);
         EXPECT_FALSE(bLost) << "WinHelp would lose letters of the path";
         EXPECT_NE(GetFileAttributesA(ansi), INVALID_FILE_ATTRIBUTES) << "not the help file";
@@ -365,6 +365,74 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NameEntryCase> &test) {
         return std::string(test.param.name);
     });
+
+// Another program's text on the clipboard need not end in a NUL inside its
+// block. (Wine's clipboard puts one in the block's last character, so this
+// is the walk itself, given the block as Windows would hand it over.) The
+// block here ends where readable memory ends: a read past it faults.
+class BlockAtPageEnd {
+  public:
+    explicit BlockAtPageEnd(const std::wstring &text)
+    {
+        SYSTEM_INFO si;
+        GetSystemInfo(&si);
+        nPage = si.dwPageSize;
+        base = (BYTE *)VirtualAlloc(NULL, 2 * nPage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        DWORD dwOld;
+        if (base == NULL || !VirtualProtect(base + nPage, nPage, PAGE_NOACCESS, &dwOld))
+            return;
+        WCHAR *end = (WCHAR *)(base + nPage);
+        memcpy(end - text.size(), text.data(), text.size() * sizeof(WCHAR));
+        units = end - text.size();
+    }
+    ~BlockAtPageEnd()
+    {
+        if (base != NULL)
+            VirtualFree(base, 0, MEM_RELEASE);
+    }
+    BlockAtPageEnd(const BlockAtPageEnd &) = delete;
+    BlockAtPageEnd &operator=(const BlockAtPageEnd &) = delete;
+
+    const WCHAR *units = NULL;
+
+  private:
+    BYTE *base = NULL;
+    size_t nPage = 0;
+};
+
+TEST(PastedBlockTest, OnlyTheBlocksOwnCharactersAreRead)
+{
+    struct BlockCase {
+        const char *what;
+        std::wstring block;   // all of it, no NUL after it
+        size_t nUnits;        // the size the clipboard gives
+        const wchar_t *kept;
+        bool bLeftOut;
+    };
+    const std::wstring greek(40, L'\x03BB');
+    const std::wstring cyrillic(100, L'\x0416');   // Ж
+    // clang-format off
+    const BlockCase cases[] = {
+        { "Cyrillic to the block's end", L"Пётр", 4, L"Пётр", false },
+        { "Greek among them to the end", L"Пё\x03BBтр", 5, L"Пётр", true },
+        { "nothing 1251 holds, to the end", greek, greek.size(), L"", true },
+        { "characters after the block are not its own", L"Пётр" + greek, 4, L"Пётр", false },
+        { "a NUL inside the block ends the text", std::wstring(L"Пё\0\x03BB", 4), 4, L"Пё", false },
+        { "more than a name holds", cyrillic, cyrillic.size(), NULL, false },
+        { "an empty block", L"", 0, L"", false },
+    };
+    // clang-format on
+    for (const BlockCase &c : cases) {
+        BlockAtPageEnd block(c.block);
+        ASSERT_NE(block.units, (const WCHAR *)NULL) << "no guarded block";
+        WCHAR kept[TEXT_LINE_SIZE];
+        wmemset(kept, L'#', TEXT_LINE_SIZE);
+        EXPECT_EQ(KeepPastedText(block.units, c.nUnits, kept, TEXT_LINE_SIZE) != 0, c.bLeftOut)
+            << c.what;
+        std::wstring expected = c.kept != NULL ? c.kept : cyrillic.substr(0, TEXT_LINE_SIZE - 1);
+        EXPECT_TRUE(std::wstring(kept) == expected) << c.what;
+    }
+}
 
 // The dialogs' template font is a raster one with the system's own letters.
 // On a Cyrillic system the dialogs keep it; given a Western dialog font, as

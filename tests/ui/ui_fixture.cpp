@@ -250,15 +250,16 @@ static std::wstring Wide(const std::string &text)
     return wide;
 }
 
-void UiTest::EnterFolderOfLength(size_t nLength)
+void UiTest::EnterFolderOfLength(size_t nLength, bool bShortNames)
 {
     std::wstring path = Wide(dir);
     ASSERT_GT(nLength, path.size() + 1) << "the scratch folder's path is longer already";
-    // Names of at most 200 characters, the last of at least one.
+    // Names of at most 200 characters (8), the last of at least one.
+    const size_t nMost = bShortNames ? 8 : 200;
     while (path.size() < nLength) {
         size_t left = nLength - path.size() - 1;
-        size_t n = left > 200 ? (left - 200 < 2 ? left - 2 : 200) : left;
-        path += L"\\" + std::wstring(n, L'v');
+        size_t n = left > nMost ? (left - nMost < 2 ? left - 2 : nMost) : left;
+        path += L"\\" + std::wstring(n, bShortNames ? L'V' : L'v');
         ASSERT_TRUE(CreateDirectoryW(LongForm(path).c_str(), NULL)) << path.size();
     }
     ASSERT_TRUE(SetCurrentDirectoryW(path.c_str())) << nLength << " characters";

@@ -60,8 +60,10 @@ class UiTest : public ScratchDir {
     void ClearSeen(void);
 
     // Makes a folder inside the scratch folder whose path has exactly
-    // nLength characters and makes it the current directory.
-    void EnterFolderOfLength(size_t nLength);
+    // nLength characters and makes it the current directory: of names of
+    // up to 200 letters, or with bShortNames of names that are short (8.3)
+    // names already.
+    void EnterFolderOfLength(size_t nLength, bool bShortNames = false);
     // Copies the file source into the current directory as name.
     void CopyHere(const std::string &source, const char *name);
     void UseSkin(const char *dllName);        // copy it in as player.dll
