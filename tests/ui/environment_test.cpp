@@ -9,7 +9,7 @@
 #include "storage/settings.h"
 #include "tests/common/cp1251.h"
 #include "tests/storage/file_age.h"
-#include "ui/save_failed.h"
+#include "res/texts.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ TEST_P(FolderSwapTest, TheFolderInTheGamesPlaceGetsNothing)
         ExpectAnswer(IDOK);
         Command(VS_EXIT);
         ASSERT_EQ(Seen().size(), 1u) << "no box said that nothing was saved";
-        EXPECT_EQ(Seen()[0].text, szSaveFailed);
+        EXPECT_EQ(Seen()[0].text, VS_SAVE_FAILED_TEXT);
         EXPECT_TRUE(Seen()[0].bIcon);
     }
     EXPECT_EQ(FileBytes("vessar.ini"), kPlayerFile) << "the other folder's vessar.ini";
