@@ -189,8 +189,8 @@ TEST_P(FolderSwapTest, TheFolderInTheGamesPlaceGetsNothing)
 INSTANTIATE_TEST_SUITE_P(Moments, FolderSwapTest,
                          ::testing::Values(FolderSwapCase{ "Exit", false },
                                            FolderSwapCase{ "SessionEnd", true }),
-                         [](const ::testing::TestParamInfo<FolderSwapCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<FolderSwapCase> &test) {
+                             return std::string(test.param.name);
                          });
 
 // Play commands posted by another program in a state where the table does

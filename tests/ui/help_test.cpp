@@ -216,8 +216,8 @@ const char *const kNoHelpNames[] = { "Missing", "FolderOfItsName", "HeldByAnothe
 INSTANTIATE_TEST_SUITE_P(Ways, NoHelpTest,
                          ::testing::Values(kMissing, kFolderOfItsName, kHeldByAnotherProgram,
                                            kBeyondTheViewersReach),
-                         [](const ::testing::TestParamInfo<NoHelp> &info) {
-                             return std::string(kNoHelpNames[info.param]);
+                         [](const ::testing::TestParamInfo<NoHelp> &test) {
+                             return std::string(kNoHelpNames[test.param]);
                          });
 
 }   // namespace
