@@ -2,10 +2,11 @@
 // that hold them: the table's sizes; the crossing between the program's
 // Windows-1251 texts and the windows' UTF-16, and the Cyrillic fonts
 // (text.cpp); the shell's globals, its one door for modal windows, the main
-// window and its message loop (shell.cpp); the play buttons' keyboard
-// (keyboard.cpp); the table painter and the rule that places a text
-// (paint.cpp); the bitmap helpers and who deletes a bitmap (bitmaps.cpp);
-// and the dialog procedures (dialogs.cpp).
+// window and its message loop (shell.cpp); where the game's own skin and
+// help are, and the Help command (game_files.cpp); the play buttons'
+// keyboard (keyboard.cpp); the table painter and the rule that places a
+// text (paint.cpp); the bitmap helpers and who deletes a bitmap
+// (bitmaps.cpp); and the dialog procedures (dialogs.cpp).
 #ifndef VESSAR_UI_H
 #define VESSAR_UI_H
 
