@@ -14,11 +14,13 @@
 #             made nor changed, the lock works (a second start is refused)
 #             and is removed at the end
 #   swapped   the game folder moved away and a link to another folder put
-#             in its place mid-game, then F10: the command says plainly that
-#             the folder is no longer the one the game started in, reports
-#             on the game's own vessar.ini where the folder is now (never
-#             through the link), exits with 1, and removes .play.lock from
-#             the game's folder, leaving the other folder's alone
+#             in its place mid-game, then F10: the game writes neither
+#             folder's vessar.ini and says so in its box; the command says
+#             plainly that the folder is no longer the one the game started
+#             in, reports on the game's own vessar.ini where the folder is
+#             now (never through the link), exits with 1, and removes
+#             .play.lock from the game's folder, leaving the other folder's
+#             alone
 #
 # Usage: folder_test.sh CASE WORK_DIR PLAYCTL_EXE
 set -uo pipefail
@@ -109,7 +111,7 @@ case_cleanup() {
 }
 
 case_swapped() {
-    local moved=$game.moved before_ini before_lock status
+    local moved=$game.moved before_ini before_lock status hwnd ids
     other=$work/swap-other
     rm -rf "$other" "$moved"
     mkdir -p "$other"
@@ -124,21 +126,26 @@ case_swapped() {
     wait_take 1 "after F2"
     mv -- "$game" "$moved" && ln -s "$other" "$game" || fail "cannot swap the game folder for a link"
     before_ini=$(stat -c '%i %s %Y' "$moved/vessar.ini"; od -An -c "$moved/vessar.ini")
-    # F10 by the game's prefix, which stays where it was.
+    # F10 by the game's prefix, which stays where it was. The game finds
+    # that its folder is not the one it started in, writes nothing and
+    # says so in its box; the player reads it and presses its OK.
     ctl key F10 || fail "cannot press F10 in the game"
+    read -r _ hwnd ids < <(wait_box "Не могу записать файл vessar.ini" "after F10 with the folder swapped")
+    [ "$ids" = 1 ] || fail "the save failure's box has the buttons \"$ids\", expected only OK (1)"
+    ctl press "$hwnd" 1 || fail "cannot press OK in the save failure's box"
     wait_play_end 60
     [ "$play_status" -eq 1 ] || fail "scripts/play exited with $play_status with its folder swapped, not 1"
     grep -qx "play: the game folder $game is no longer the folder the game started in: it was moved or replaced while the game ran; the game's folder is now $moved" "$log" ||
         fail "scripts/play did not say that its folder was swapped"
     ! grep -q -- "$game/vessar.ini" "$log" || fail "scripts/play reported through the link: $(grep -- "$game/vessar.ini" "$log")"
-    # The report is the game's own file's, as that file shows it.
-    if [ "$(stat -c '%i %s %Y' "$moved/vessar.ini"; od -An -c "$moved/vessar.ini")" = "$before_ini" ]; then
-        [ "$(last_line)" = "settings not written this time; $moved/vessar.ini is as it was" ] ||
-            fail "the last line is \"$(last_line)\", with $moved/vessar.ini as it was"
-    else
-        [ "$(last_line)" = "settings written to $moved/vessar.ini" ] ||
-            fail "the last line is \"$(last_line)\", with $moved/vessar.ini written"
-    fi
+    # The game wrote nowhere, and the report is the game's own file's.
+    [ "$(stat -c '%i %s %Y' "$moved/vessar.ini"; od -An -c "$moved/vessar.ini")" = "$before_ini" ] ||
+        fail "the game wrote $moved/vessar.ini although its folder was swapped"
+    [ "$(od -An -c "$other/vessar.ini")" = "$(printf '%b' 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n900\r\n2\r\n2' | od -An -c)" ] ||
+        fail "the game wrote the other folder's vessar.ini through the link"
+    grep -q '^play: the game says: Не могу записать файл vessar.ini.$' "$log" || fail "the game's box was not printed"
+    [ "$(last_line)" = "settings not written this time; $moved/vessar.ini is as it was" ] ||
+        fail "the last line is \"$(last_line)\", with $moved/vessar.ini as it was"
     [ ! -e "$moved/.play.lock" ] || fail "$moved/.play.lock is left in the game's folder"
     [ "$(find "$other" -mindepth 1 -printf '%f\n' | sort | xargs)" = ".play.lock vessar.ini" ] ||
         fail "the command made files in the folder behind the link: $(ls -A "$other")"
