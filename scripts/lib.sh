@@ -270,10 +270,13 @@ vs_try_display() {   # number
     pid=$!
     for _ in $(seq 100); do
         kill -0 "$pid" 2>/dev/null || break
-        # The display answers, and it is this Xvfb that answers (one that
-        # lost the number to another command's exits at once).
+        # The display answers, and it is this Xvfb that answers: one that
+        # lost the number to another command's exits, but on a busy machine
+        # not always within the moment waited, so the display's lock file
+        # must name it too.
         DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && sleep 0.2 &&
-                kill -0 "$pid" 2>/dev/null && {
+                kill -0 "$pid" 2>/dev/null &&
+                [ "$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null)" = "$pid" ] && {
             vs_started+=("$pid")
             export DISPLAY=":$n"
             echo "== started the virtual display :$n ($vs_display_size)"
