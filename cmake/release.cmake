@@ -49,15 +49,15 @@ add_custom_target(vessar_dist ALL DEPENDS ${shipped_exe} ${exe_debug} ${shipped_
                                           ${shipped_license})
 add_dependencies(vessar_dist vessar_help vessar_readme)
 
-set(VESSAR_INSTALLED_FILES ${shipped_exe} ${shipped_dll} ${VESSAR_HELP_FILE}
-    ${VESSAR_HELP_PAGE} ${VESSAR_README})
-set(VESSAR_SHIPPED_FILES ${VESSAR_INSTALLED_FILES} ${shipped_license})
+set(VESSAR_SHIPPED_FILES ${shipped_exe} ${shipped_dll} ${VESSAR_HELP_FILE}
+    ${VESSAR_HELP_PAGE} ${VESSAR_README} ${shipped_license})
 
-# cmake --install puts the portable folder's files into a game folder (the
-# play command's install), all but the licence: a game folder of one's own
-# is no copy handed on. Every form that is handed on carries it: the
-# portable folder, the zip and the Debian package.
-install(FILES ${VESSAR_INSTALLED_FILES} DESTINATION .
+# cmake --install puts the portable folder's files, the licence with them,
+# into a prefix, as cpack packs them: every form that is handed on carries
+# the licence (the portable folder, the zip, the Debian package). The play
+# command copies the game's files into a game folder itself, all but the
+# licence: a game folder of one's own is no copy handed on.
+install(FILES ${VESSAR_SHIPPED_FILES} DESTINATION .
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # The zip: one top folder vessarina-<version>/ with the same files, in

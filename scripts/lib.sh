@@ -44,12 +44,6 @@
 #                               configures with preset CONF (and ARGS), builds
 #                               preset BUILD, the output into LOG: shown as it
 #                               comes when vs_verbose=1, else only on failure
-#   vs_run_stage [--session] DESCRIPTION COMMAND...
-#                               runs COMMAND as the stage DESCRIPTION (in
-#                               vs_stage) in a process group of its own, with
-#                               --session in a session of its own; returns
-#                               its status, and takes a signal at once
-#   vs_stop_stage               ends the stage under way (from a signal trap)
 #
 # A script ends only what it started: the processes in vs_started and the
 # Wine server of the prefix it owns, never another command's game, display
@@ -98,65 +92,6 @@ vs_configure_and_build() {   # configure preset, build preset, configure argumen
     (exec 8>>"$vs_root/build/.$configure-build.lock" && flock 8 &&
         cd "$vs_root" && cmake --preset "$configure" "$@" &&
         cmake --build --preset "$preset" -j "$(nproc 2>/dev/null || echo 2)" -- --no-print-directory)
-}
-
-# A stage runs in the background, so that the script takes a signal at
-# once, and in a process group of its own, so that the terminal's Ctrl+C
-# reaches only the script, which stops the stage with vs_stop_stage. With
-# --session it has a session of its own as well (Wine: away from the
-# terminal altogether). Without, it keeps the terminal's session, where sudo
-# finds the password it was given before.
-vs_stage= vs_stage_pid=
-vs_run_stage() {   # [--session] description command...
-    local status session=0
-    if [ "$1" = --session ]; then session=1; shift; fi
-    # shellcheck disable=SC2034  # for the caller's messages
-    vs_stage=$1
-    shift
-    if [ "$session" -eq 1 ]; then
-        setsid "$@" &
-    else
-        set -m
-        "$@" &
-        set +m
-    fi
-    vs_stage_pid=$!
-    while :; do
-        wait "$vs_stage_pid"
-        status=$?
-        kill -0 "$vs_stage_pid" 2>/dev/null || break
-    done
-    vs_stage_pid=
-    return "$status"
-}
-
-# A stage's processes: the one started and all that descend from it, also
-# those that have left its process group (sudo runs its command in a
-# session of its own).
-vs_stage_tree() {   # pid
-    local child
-    echo "$1"
-    for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do vs_stage_tree "$child"; done
-}
-
-# Ends the stage under way, if one is: its process group and every process
-# that descends from it, politely, then after five seconds hard. A Wine
-# server it started has left both: it is the owned prefix's, which
-# vs_cleanup ends.
-vs_stop_stage() {
-    local pids=() p
-    [ -n "$vs_stage_pid" ] || return 0
-    mapfile -t pids < <(vs_stage_tree "$vs_stage_pid")
-    kill -TERM -- "-$vs_stage_pid" 2>/dev/null
-    kill -TERM "${pids[@]}" 2>/dev/null
-    for _ in $(seq 50); do
-        kill -0 "$vs_stage_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL -- "-$vs_stage_pid" 2>/dev/null
-    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
-    wait "$vs_stage_pid" 2>/dev/null
-    vs_stage_pid=
 }
 
 # shellcheck disable=SC2034  # SUDO is for the caller
@@ -335,10 +270,13 @@ vs_try_display() {   # number
     pid=$!
     for _ in $(seq 100); do
         kill -0 "$pid" 2>/dev/null || break
-        # The display answers, and it is this Xvfb that answers (one that
-        # lost the number to another command's exits at once).
+        # The display answers, and it is this Xvfb that answers: one that
+        # lost the number to another command's exits, but on a busy machine
+        # not always within the moment waited, so the display's lock file
+        # must name it too.
         DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && sleep 0.2 &&
-                kill -0 "$pid" 2>/dev/null && {
+                kill -0 "$pid" 2>/dev/null &&
+                [ "$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null)" = "$pid" ] && {
             vs_started+=("$pid")
             export DISPLAY=":$n"
             echo "== started the virtual display :$n ($vs_display_size)"

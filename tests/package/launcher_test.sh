@@ -162,7 +162,7 @@ ini_line() { sed -n "${1}p" "$game/vessar.ini" | tr -d '\r'; }
 
 # ---- the first start: files copied, prefix made, a hand, SIGTERM ----
 start_launcher "$work/first.log"
-grep -qx "== 3 of the game's files copied into $game, vessar.ini left as it is" "$log" ||
+grep -qx "== installed into $game (3 of the game's files updated, vessar.ini left as it is)" "$log" ||
     fail "the first start did not copy the three files"
 grep -qx "== creating the Wine prefix $prefix (once, about 20 seconds)" "$log" ||
     fail "the first start did not make the prefix"
@@ -211,9 +211,10 @@ ln -sf "$work/outside.dll" "$game/player.dll"
 ln -s "$work/lock-target" "$game/.play.lock"
 inode=$(stat -c %i "$game/vessar.exe")
 start_launcher "$work/second.log"
-grep -qx "== $game/.play.lock was a link: replaced by a lock of its own" "$log" || fail "the lock's link was not replaced"
+grep -qx "== $game/.play.lock was a link (to $work/lock-target): replaced by a lock file of its own; what it led to is left as it was" "$log" ||
+    fail "the lock's link was not replaced"
 [ ! -e "$work/lock-target" ] || fail "the lock was made through the link, at its target"
-grep -qx "== 1 of the game's files copied into $game, vessar.ini left as it is" "$log" ||
+grep -qx "== installed into $game (1 of the game's files updated, vessar.ini left as it is)" "$log" ||
     fail "the second start did not copy player.dll alone"
 ! grep -q 'Wine prefix' "$log" || fail "the second start made the prefix again"
 [ ! -L "$game/player.dll" ] && cmp -s "$VESSARINA_DATA/player.dll" "$game/player.dll" ||
@@ -251,7 +252,7 @@ kill -0 "$launcher_pid" 2>/dev/null && fail "the launcher still runs 30 s after 
 launcher_pid=
 log=$game/play.log
 [ -f "$log" ] || fail "the launcher left no play.log when its terminal closed"
-grep -q ': the terminal has gone (SIGHUP); closing the game$' "$log" || fail "play.log does not say the terminal went"
+grep -q ': the terminal of vessarina hung up (HUP)$' "$log" || fail "play.log does not say the terminal went"
 [ "$(tail -n 1 "$log")" = "settings written to $game/vessar.ini" ] || fail "play.log ends: $(tail -n 1 "$log")"
 cmp -s "$work/seed.ini" "$game/vessar.ini" || fail "the settings changed when the terminal closed"
 expect_all_stopped
@@ -270,6 +271,7 @@ done
 read -r _ _ _ < <(ctl button 1 60000) || fail "no game window from the menu's start"
 grep -q ': started from the menu$' "$log" || fail "play.log does not hold the menu start's messages"
 [ ! -s "$work/menu.out" ] || fail "the menu's start wrote elsewhere than play.log: $(cat "$work/menu.out")"
+killed=$launcher_pid
 kill -KILL "$launcher_pid"
 wait "$launcher_pid" 2>/dev/null
 launcher_pid=
@@ -278,9 +280,10 @@ log=$work/leftover.log
 timeout 60 "$launcher" >"$log" 2>&1 </dev/null
 status=$?
 [ "$status" -eq 3 ] || fail "a start beside the left game exited with $status, not 3"
-[ "$(head -n 1 "$log")" = "vessarina: the game is already running in $game" ] || fail "a start beside the left game said: $(head -n 1 "$log")"
-grep -qF "It was left running by a command that was ended without closing it." "$log" ||
-    fail "the start did not tell that the game was left running"
+[ "$(head -n 1 "$log")" = "vessarina: the game is still running in $game, left behind by an earlier vessarina (process $killed) that was ended without closing it" ] ||
+    fail "a start beside the left game said: $(head -n 1 "$log")"
+grep -qxF "      It runs on the display it was started on: close it there (F10 or its close box)." "$log" ||
+    fail "the start did not tell where the game left running is"
 end=$(grep -o 'WINEPREFIX=.* wineserver -k$' "$log") || fail "the start did not say how to end the left game"
 bash -c "$end" || fail "the printed command does not run: $end"
 WINEPREFIX=$prefix wineserver -w
@@ -304,7 +307,7 @@ stop_launcher_any() {   # signal; sets status
     launcher_pid=
 }
 stop_launcher_any TERM
-grep -qx "vessarina: the game folder $game is no longer the folder the game started in: it was moved or replaced while the game ran; that folder is now $game.moved" "$log" ||
+grep -qx "vessarina: the game folder $game is no longer the folder the game started in: it was moved or replaced while the game ran; the game's folder is now $game.moved" "$log" ||
     fail "the launcher did not say that the folder was swapped"
 grep -q "$game.moved/vessar.ini" "$log" || fail "the report is not on the folder the game started in"
 [ ! -e "$game.moved/.play.lock" ] || fail "the lock was left in the folder the game started in"

@@ -13,11 +13,19 @@
 #   metadata  appstreamcli validate --no-net (pedantic too) and
 #             desktop-file-validate pass, the metadata names the licence
 #             and this release; the man page renders without a warning
+#   menus     the package's menu entry and the one of a checkout's
+#             scripts/play --install-desktop, as a desktop's menu finds
+#             them through GLib: one entry named "Вессарина" at a time;
+#             the checkout's, "Вессарина (checkout)", takes the place of
+#             the package's while it is there, and its install says so,
+#             naming the package's entry; its uninstall says that the
+#             package's is back, and it is; without the package, nothing
+#             of it is said
 #
-# Usage: package_test.sh contents|lintian|metadata ZIP PLAYCTL_EXE WORK_DIR
+# Usage: package_test.sh contents|lintian|metadata|menus ZIP PLAYCTL_EXE WORK_DIR
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-[ $# -eq 4 ] || { echo "usage: package_test.sh contents|lintian|metadata ZIP PLAYCTL_EXE WORK_DIR" >&2; exit 2; }
+[ $# -eq 4 ] || { echo "usage: package_test.sh contents|lintian|metadata|menus ZIP PLAYCTL_EXE WORK_DIR" >&2; exit 2; }
 case_name=$1 zip=$(realpath -- "$2") playctl=$(realpath -- "$3") work=$4
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # shellcheck source=../../packaging/deb/identity
@@ -209,8 +217,49 @@ $out"
     done
     echo "AppStream metadata, desktop entry and man page: valid, no warnings"
     ;;
+menus)
+    home=$work/home
+    mkdir -p "$home" "$work/no-package"
+    package_entry=$unpacked/usr/share/applications/vessarina.desktop
+    user_entry=$home/.local/share/applications/vessarina.desktop
+    # The menu's entries as GLib lists them for a desktop whose system data
+    # folder is DIR, each "FILE|NAME", of those named Вессарина...; the
+    # package's launcher on PATH, as it is once installed (its TryExec).
+    menu() {   # the system data folder
+        env -u XDG_DATA_HOME HOME="$home" XDG_DATA_DIRS="$1" PATH="$unpacked/usr/games:$PATH" /usr/bin/python3 -c '
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio
+for info in Gio.AppInfo.get_all():
+    if info.get_name().startswith("Вессарина") and info.should_show():
+        print(info.get_filename() + "|" + info.get_name())'
+    }
+    expect_menu() {   # system data folder, the one entry "FILE|NAME" expected, when
+        local got
+        got=$(menu "$1") || fail "GLib cannot list the menu $3"
+        [ "$got" = "$2" ] || fail "the menu $3 holds: [$got], expected [$2]"
+    }
+    play() { env -u XDG_DATA_HOME HOME="$home" XDG_DATA_DIRS="$1" "$root/scripts/play" "${@:2}" 2>&1; }
+    # Which entry wins, and what the player is told: with the package, then without.
+    expect_menu "$unpacked/usr/share" "$package_entry|Вессарина" "with the package alone"
+    out=$(play "$unpacked/usr/share" --install-desktop --dir "$home/game") || fail "--install-desktop failed: $out"
+    [[ "$out" == *"the menu's \"Вессарина\" of the Debian package, $package_entry, is hidden"* &&
+        "$out" == *'the menu shows "Вессарина (checkout)" in its place'* ]] ||
+        fail "--install-desktop beside the package's entry did not say that it takes its place: $out"
+    expect_menu "$unpacked/usr/share" "$user_entry|Вессарина (checkout)" "with the checkout's entry installed too"
+    out=$(play "$unpacked/usr/share" --uninstall-desktop) || fail "--uninstall-desktop failed: $out"
+    [[ "$out" == *"the menu's \"Вессарина\" is the Debian package's again, $package_entry"* ]] ||
+        fail "--uninstall-desktop did not say that the package's entry is back: $out"
+    expect_menu "$unpacked/usr/share" "$package_entry|Вессарина" "once the checkout's entry is removed"
+    out=$(play "$work/no-package" --install-desktop --dir "$home/game") || fail "--install-desktop without the package failed: $out"
+    [[ "$out" != *"Debian package"* ]] || fail "--install-desktop without the package spoke of it: $out"
+    expect_menu "$work/no-package" "$user_entry|Вессарина (checkout)" "with the checkout's entry alone"
+    out=$(play "$work/no-package" --uninstall-desktop) || fail "--uninstall-desktop without the package failed: $out"
+    [[ "$out" != *"Debian package"* ]] || fail "--uninstall-desktop without the package spoke of it: $out"
+    echo "the menu showed one entry at a time, the checkout's named as such in place of the package's, and said so"
+    ;;
 *)
-    echo "usage: package_test.sh contents|lintian|metadata ZIP PLAYCTL_EXE WORK_DIR" >&2
+    echo "usage: package_test.sh contents|lintian|metadata|menus ZIP PLAYCTL_EXE WORK_DIR" >&2
     exit 2 ;;
 esac
 rm -rf "$work"

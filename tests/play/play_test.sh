@@ -617,7 +617,7 @@ menu)
     entry=$xdg/applications/vessarina.desktop
     [ -f "$entry" ] || fail "no $entry"
     desktop-file-validate "$entry" || fail "desktop-file-validate finds fault with $entry: $(cat "$entry")"
-    grep -qx 'Name=Вессарина' "$entry" || fail "the entry's name: $(grep '^Name=' "$entry")"
+    grep -qx 'Name=Вессарина (checkout)' "$entry" || fail "the entry's name: $(grep '^Name=' "$entry")"
     grep -qx 'Terminal=false' "$entry" || fail "the entry wants a terminal"
     grep -qx 'Icon=vessarina' "$entry" || fail "the entry's icon: $(grep '^Icon=' "$entry")"
     # Each picture of the game's icon, as a PNG of its size in the theme.

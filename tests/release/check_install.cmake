@@ -1,13 +1,12 @@
 # The zip holds exactly the shipped files, byte for byte, in one top folder
 # and in the order a player sees them listed; cmake --install puts exactly
-# the installed ones (the shipped files but the licence) into a prefix, and
-# cpack -G ZIP gives those under the same top folder.
+# the same files into a prefix, and cpack -G ZIP gives them under the same
+# top folder.
 # Run as: cmake -DBUILD_DIR=... -DZIP=... -DTOP=vessarina-<version>
-#               -DSCRATCH=... -DFILES="a|b|..." -DINSTALLED="a|..." -DCPACK=...
+#               -DSCRATCH=... -DFILES="a|b|..." -DCPACK=...
 #               -P check_install.cmake
 cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" FILES "${FILES}")
-string(REPLACE "|" ";" INSTALLED "${INSTALLED}")
 set(faults "")
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/prefix ${SCRATCH}/unzipped ${SCRATCH}/cpack-unzipped)
@@ -49,13 +48,10 @@ list(SORT cpacked)
 set(expected_installed "")
 set(expected_cpacked "")
 set(expected_zipped "")
-foreach(file IN LISTS INSTALLED)
+foreach(file IN LISTS FILES)
     get_filename_component(name ${file} NAME)
     list(APPEND expected_installed ${name})
     list(APPEND expected_cpacked ${TOP}/${name})
-endforeach()
-foreach(file IN LISTS FILES)
-    get_filename_component(name ${file} NAME)
     list(APPEND expected_zipped ${TOP}/${name})
 endforeach()
 
@@ -81,10 +77,8 @@ endif()
 
 foreach(file IN LISTS FILES)
     get_filename_component(name ${file} NAME)
-    set(copies ${SCRATCH}/unzipped/${TOP}/${name})
-    if(file IN_LIST INSTALLED)
-        list(APPEND copies ${SCRATCH}/prefix/${name} ${SCRATCH}/cpack-unzipped/${TOP}/${name})
-    endif()
+    set(copies ${SCRATCH}/unzipped/${TOP}/${name} ${SCRATCH}/prefix/${name}
+               ${SCRATCH}/cpack-unzipped/${TOP}/${name})
     foreach(copy ${copies})
         execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${file} ${copy}
                         RESULT_VARIABLE differ OUTPUT_QUIET ERROR_QUIET)
