@@ -28,12 +28,26 @@
 #     started in and removes the lock from there;
 #   - after each game: no lock, no process of the game's Wine prefix.
 #
+# With --once it takes a package already made (the release command's) and
+# runs only its first start: the files copied, the prefix made, a hand
+# played, SIGTERM saving it, nothing left running.
+#
 # Usage: launcher_test.sh ZIP PLAYCTL_EXE WORK_DIR
+#        launcher_test.sh --once DEB WORK_DIR
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/tests/common/lib.sh"
-[ $# -eq 3 ] || { echo "usage: launcher_test.sh ZIP PLAYCTL_EXE WORK_DIR" >&2; exit 2; }
-zip=$(realpath -- "$1") playctl_built=$(realpath -- "$2") work=$3
+once=0
+[ "${1:-}" != --once ] || { once=1; shift; }
+[ $# -eq $((3 - once)) ] || {
+    echo "usage: launcher_test.sh ZIP PLAYCTL_EXE WORK_DIR | --once DEB WORK_DIR" >&2
+    exit 2
+}
+if [ "$once" -eq 1 ]; then
+    deb=$(realpath -- "$1") work=$2
+else
+    zip=$(realpath -- "$1") playctl_built=$(realpath -- "$2") work=$3
+fi
 
 launcher_pid= log=
 cleanup() {
@@ -47,7 +61,8 @@ fail_details() { [ -z "$log" ] || { echo "--- the launcher said:"; cat "$log"; }
 rm -rf -- "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd -P)
-deb=$("$root/packaging/deb/build-deb" "$zip" "$playctl_built" "$work/deb") || fail "build-deb failed"
+[ "$once" -eq 1 ] || deb=$("$root/packaging/deb/build-deb" "$zip" "$playctl_built" "$work/deb") ||
+    fail "build-deb failed"
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x cannot unpack $deb"
 launcher=$work/root/usr/games/vessarina
 export VESSARINA_DATA=$work/root/usr/share/games/vessarina
@@ -59,31 +74,32 @@ prefix=$game-wine
 vs_start_display 190 229 >/dev/null || fail "no display for the test"
 
 # ---- refused before anything is made ----
-mkdir -p "$work/nowine"
-for f in /usr/bin/* /bin/*; do
-    case ${f##*/} in wine*) continue ;; esac
-    [ -e "$work/nowine/${f##*/}" ] || ln -s "$f" "$work/nowine/${f##*/}"
-done
-: >"$work/afile"
-long=$work/$(printf 'x%.0s' $(seq 1 250))
-i386=$(dpkg --print-foreign-architectures | grep -qx i386 && echo yes || echo no)
-if [ "$(dpkg --print-architecture)" = amd64 ] && [ "$i386" = no ]; then
-    hint="dpkg --add-architecture i386 && apt update && apt install wine32:i386"
-else
-    hint="As root: apt install wine32:i386"
-fi
-# name | code | the first line said | a later line said | the command, as bash words
-while IFS='|' read -r name code first later command; do
-    args=()
-    eval "args=($command)"
-    out=$(timeout 60 "${args[@]}" 2>&1 </dev/null)
-    status=$?
-    [ "$status" -eq "$code" ] || fail "$name: exit $status, expected $code: $out"
-    [[ "$(head -n 1 <<<"$out")" == "vessarina: $first"* ]] || fail "$name: the first line is \"$(head -n 1 <<<"$out")\""
-    [ -z "$later" ] || [[ "$out" == *"$later"* ]] || fail "$name: it does not say \"$later\": $out"
-    [ ! -e "$game" ] && [ ! -e "$prefix" ] || fail "$name: something was made: $(ls -A "$HOME/.local/share")"
-    echo "refused, exit $code: $name"
-done <<EOF
+check_refusals() {
+    mkdir -p "$work/nowine"
+    for f in /usr/bin/* /bin/*; do
+        case ${f##*/} in wine*) continue ;; esac
+        [ -e "$work/nowine/${f##*/}" ] || ln -s "$f" "$work/nowine/${f##*/}"
+    done
+    : >"$work/afile"
+    long=$work/$(printf 'x%.0s' $(seq 1 250))
+    i386=$(dpkg --print-foreign-architectures | grep -qx i386 && echo yes || echo no)
+    if [ "$(dpkg --print-architecture)" = amd64 ] && [ "$i386" = no ]; then
+        hint="dpkg --add-architecture i386 && apt update && apt install wine32:i386"
+    else
+        hint="As root: apt install wine32:i386"
+    fi
+    # name | code | the first line said | a later line said | the command, as bash words
+    while IFS='|' read -r name code first later command; do
+        args=()
+        eval "args=($command)"
+        out=$(timeout 60 "${args[@]}" 2>&1 </dev/null)
+        status=$?
+        [ "$status" -eq "$code" ] || fail "$name: exit $status, expected $code: $out"
+        [[ "$(head -n 1 <<<"$out")" == "vessarina: $first"* ]] || fail "$name: the first line is \"$(head -n 1 <<<"$out")\""
+        [ -z "$later" ] || [[ "$out" == *"$later"* ]] || fail "$name: it does not say \"$later\": $out"
+        [ ! -e "$game" ] && [ ! -e "$prefix" ] || fail "$name: something was made: $(ls -A "$HOME/.local/share")"
+        echo "refused, exit $code: $name"
+    done <<EOF
 no 32-bit loader|5|Wine's 32-bit part is not installed ($work/none is missing)|$hint|env VESSARINA_WINE_LOADER="$work/none" "$launcher"
 no wine|4|Wine is not installed|apt install wine wine32|env PATH="$work/nowine" "$launcher"
 no display|2|there is no display|Start it from a desktop session|env -u DISPLAY "$launcher"
@@ -94,20 +110,22 @@ DEL inside|6|Windows cannot use the game folder|holds a control character|"$laun
 a path too long|6|Windows cannot use the game folder|characters long|"$launcher" --dir "$long/game"
 a folder under a file|6|cannot create the game folder $work/afile/game: Not a directory||"$launcher" --dir "$work/afile/game"
 EOF
-for f in G a b; do [ ! -e "$work/$f" ] || fail "the refused folder $work/$f was made"; done
-# Every control character, at the end of the name and inside it.
-for code in $(seq 1 31) 127; do
-    printf -v c '%b' "\\$(printf '%03o' "$code")"
-    for dir in "$work/c$c" "$work/c${c}d"; do
-        out=$(timeout 60 "$launcher" --dir "$dir" 2>&1 </dev/null)
-        status=$?
-        [ "$status" -eq 6 ] && [[ "$out" == *"holds a control character"* ]] ||
-            fail "a folder with the character $code: exit $status: $out"
+    for f in G a b; do [ ! -e "$work/$f" ] || fail "the refused folder $work/$f was made"; done
+    # Every control character, at the end of the name and inside it.
+    for code in $(seq 1 31) 127; do
+        printf -v c '%b' "\\$(printf '%03o' "$code")"
+        for dir in "$work/c$c" "$work/c${c}d"; do
+            out=$(timeout 60 "$launcher" --dir "$dir" 2>&1 </dev/null)
+            status=$?
+            [ "$status" -eq 6 ] && [[ "$out" == *"holds a control character"* ]] ||
+                fail "a folder with the character $code: exit $status: $out"
+        done
     done
-done
-[ -z "$(find "$work" -maxdepth 1 -name 'c*')" ] || fail "a folder with a control character was made"
-[ ! -e "$game" ] || fail "a refused start made the game folder"
-echo "refused, exit 6: each control character at the end of the folder's name and inside it"
+    [ -z "$(find "$work" -maxdepth 1 -name 'c*')" ] || fail "a folder with a control character was made"
+    [ ! -e "$game" ] || fail "a refused start made the game folder"
+    echo "refused, exit 6: each control character at the end of the folder's name and inside it"
+}
+[ "$once" -eq 1 ] || check_refusals
 
 # ---- the game, through playctl in the game's own prefix ----
 ctl() {
@@ -202,6 +220,7 @@ stop_launcher TERM 143
     fail "vessar.ini does not count the hand: $(od -c "$game/vessar.ini" | head -n 6)"
 expect_all_stopped
 echo "a hand played; SIGTERM saved it"
+[ "$once" -eq 0 ] || exit 0
 
 # ---- the second start: the player's settings kept, links replaced, SIGHUP ----
 printf 'Аня\r\nБорис\r\nВера\r\nГлеб\r\n3\r\n7\r\n4\r\n3' | iconv -f UTF-8 -t CP1251 >"$work/seed.ini"

@@ -2,11 +2,16 @@
 // vessar.exe and player.dll, the manifest of vessar.exe, the link from the
 // stripped exe to its debug file, readme.txt, and the release zip entry by
 // entry. Checksums come from Windows' own RtlComputeCrc32.
+// It reads the build tree's portable folder, debug file and zip, or the
+// ones that VESSAR_CHECK_DIST, VESSAR_CHECK_SYMBOLS and VESSAR_CHECK_ZIP
+// name (Unix paths): the release command checks so the files it has just
+// written, the zip and the folder unpacked from it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -27,9 +32,16 @@ std::string WinPath(const char* szUnix)
     return out;
 }
 
+// The build tree's file, or the one the variable names.
+std::string Place(const char* szVariable, const char* szBuilt)
+{
+    const char* sz = getenv(szVariable);
+    return WinPath(sz != NULL && *sz != '\0' ? sz : szBuilt);
+}
+
 std::string DistFile(const char* szName)
 {
-    return WinPath(VESSAR_DIST_DIR) + "\\" + szName;
+    return Place("VESSAR_CHECK_DIST", VESSAR_DIST_DIR) + "\\" + szName;
 }
 
 std::string ReadBytes(const std::string& path)
@@ -302,7 +314,8 @@ TEST(ShippedDebugLink, NamesTheDebugFileWithItsChecksum)
     EXPECT_EQ(name, "vessar.exe.debug");
     size_t nCrcAt = (name.size() + 1 + 3) / 4 * 4;
     ASSERT_GE(link.size(), nCrcAt + 4);
-    std::string debug = ReadBytes(WinPath(VESSAR_SYMBOLS_DIR) + "\\vessar.exe.debug");
+    std::string debug =
+        ReadBytes(Place("VESSAR_CHECK_SYMBOLS", VESSAR_SYMBOLS_DIR) + "\\vessar.exe.debug");
     ASSERT_GT(debug.size(), image.size() / 2) << "the debug file is missing or too small";
     EXPECT_EQ(Get32(link, nCrcAt), Crc32(debug)) << "the debug file is not this exe's";
 }
@@ -364,7 +377,7 @@ unsigned DosDate(const char* sz)
 
 TEST(ReleaseZip, OneFolderTheShippedFilesDeflatedInOrderDatedTheReleaseDate)
 {
-    std::string zip = ReadBytes(WinPath(VESSAR_ZIP));
+    std::string zip = ReadBytes(Place("VESSAR_CHECK_ZIP", VESSAR_ZIP));
     ASSERT_GT(zip.size(), 22u);
     size_t nEnd = zip.size() - 22;
     ASSERT_EQ(Get32(zip, nEnd), 0x06054B50u) << "no end record (or a comment) at the end";

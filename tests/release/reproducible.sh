@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Two clean release builds of the same sources, copied into two different
-# folders and built one after the other with the release command, give the
+# folders and built one after the other with the release command (its
+# build alone, --build-only: not its checks of what it wrote), give the
 # same bytes for every shipped file, the debug file, the zip and the Debian
 # package, and SHA256SUMS lists both; and so does the build tree that runs
 # this check (its zip, and the package made from it and its playctl), so
@@ -25,7 +26,7 @@ release() {   # name of the copy; prints where its release lies
     local copy="$work/$1/vessarina"
     copy_sources "$copy" || fail "cannot copy the sources into $copy"
     echo "== release build in $copy" >&2
-    "$copy/scripts/release" >"$work/$1.log" 2>&1 || {
+    "$copy/scripts/release" --build-only >"$work/$1.log" 2>&1 || {
         tail -n 40 "$work/$1.log" >&2
         fail "the release command failed in $copy (log: $work/$1.log)"
     }
