@@ -102,11 +102,12 @@ void TellTableChanged(HWND hwnd, WORD command)
     Told = now;
 }
 
-// The main window itself has the keyboard (no play button is enabled):
-// what has it on the table is the human's seat.
+// The main window itself has the keyboard, no play button being enabled:
+// what has it on the table is the human's seat. Not while Pass goes from
+// its button to the open button, which is enabled by then.
 void TellTableFocus(HWND hwnd)
 {
-    if (GetFocus() == hwnd && TableDealt())
+    if (GetFocus() == hwnd && TableDealt() && !CanTake() && !CanPass() && !CanOpen())
         Tell(hwnd, EVENT_OBJECT_FOCUS, SEAT_HUMAN);
 }
 
