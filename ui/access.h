@@ -29,9 +29,9 @@ typedef struct tagACCNODE {
 
 // The root's children, in this order: the four seats by seat number, the
 // status line, then the three play buttons by command id.
-#define ROOT_CHILDREN       8
-#define CHILD_STATUS        5
-#define CHILD_BUTTON(id)    (CHILD_STATUS + (id))
+#define ROOT_CHILDREN    8
+#define CHILD_STATUS     5
+#define CHILD_BUTTON(id) (CHILD_STATUS + (id))
 // A card's id among the root's children, as the events name it: negative,
 // so that it never meets the root's own children 1..8.
 #define CARD_CHILD(seat, i) (-((seat)*10 + (i)))
@@ -41,7 +41,7 @@ typedef struct tagACCNODE {
 int TableDealt(void);   // a game is on the table: cards, names and totals are drawn
 int NodeExists(const ACCNODE *node);
 int NodeChildCount(const ACCNODE *node);
-int NodeChild(const ACCNODE *node, int index, ACCNODE *child);   // index 1..count
+int NodeChild(const ACCNODE *node, int index, ACCNODE *child);     // index 1..count
 int NodeChildById(const ACCNODE *node, long id, ACCNODE *child);   // also the root's card ids
 int NodeParent(const ACCNODE *node, ACCNODE *parent);
 int NodeIndex(const ACCNODE *node);   // its place among its parent's children, from 1
@@ -67,9 +67,9 @@ int NodeDescription(const ACCNODE *node, char *out, int size);
 #define CARD_NAME_SIZE 32
 void CardName(CardId card, char *out, int size);
 void CardNameAccusative(CardId card, char *out, int size);
-const char *PointsWord(int n);   // "очко", "очка", "очков" after the number n
-const char *CardsWord(int n);    // "карта", "карты", "карт"
-extern const char szFaceDown[];  // the name of every card lying face down
+const char *PointsWord(int n);    // "очко", "очка", "очков" after the number n
+const char *CardsWord(int n);     // "карта", "карты", "карт"
+extern const char szFaceDown[];   // the name of every card lying face down
 void SeatValueText(int seat, char *out, int size);   // the total as drawn, or ""
 void SeatDescriptionText(int seat, char *out, int size);
 // The status line: what the last command did. ComposeStatus writes the

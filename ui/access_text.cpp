@@ -19,7 +19,8 @@ static const char *const szRank[10] = {
 // Taken as one takes a card: the feminine names end in -у, and jack, king
 // and ace are animate in a card game's Russian ("взяли туза").
 static const char *const szRankAccusative[10] = {
-    "", "шестёрку", "семёрку", "восьмёрку", "девятку", "десятку", "валета", "даму", "короля", "туза",
+    "",        "шестёрку", "семёрку", "восьмёрку", "девятку",
+    "десятку", "валета",   "даму",    "короля",    "туза",
 };
 static const char *const szSuit[5] = { "", "пик", "треф", "бубен", "червей" };
 
@@ -141,9 +142,8 @@ static void ComposeTaken(void)
     char szCard[CARD_NAME_SIZE];
     CardNameAccusative(TableState.Hand[SEAT_HUMAN][n], szCard, CARD_NAME_SIZE);
     int total = HumanTotal();
-    snprintf(szStatus, sizeof szStatus, "Вы взяли %s: %d %s%s.%s", szCard, total,
-             PointsWord(total), total > 21 ? ", перебор" : "",
-             n >= MAX_CARDS ? " Больше брать нельзя." : "");
+    snprintf(szStatus, sizeof szStatus, "Вы взяли %s: %d %s%s.%s", szCard, total, PointsWord(total),
+             total > 21 ? ", перебор" : "", n >= MAX_CARDS ? " Больше брать нельзя." : "");
 }
 
 // "Ход передан. Гурвон: 2 карты, 19 очков; ...": what the table now shows
@@ -153,8 +153,8 @@ static void ComposePassed(void)
     int len = snprintf(szStatus, sizeof szStatus, "Ход передан.");
     for (int seat = SEAT_LEFT; seat <= SEAT_RIGHT && len > 0 && len < (int)sizeof szStatus;
          seat++) {
-        const char *name = Settings.szNames[seat][0] != '\0' ? Settings.szNames[seat]
-                                                              : szNoName[seat];
+        const char *name =
+            Settings.szNames[seat][0] != '\0' ? Settings.szNames[seat] : szNoName[seat];
         int n = TableState.nCards[seat], total = TableState.szSummaOchkov[seat];
         len += snprintf(szStatus + len, sizeof szStatus - (size_t)len, " %.*s: %d %s, %d %s%c",
                         NAME_SIZE - 1, name, n, CardsWord(n), total, PointsWord(total),

@@ -37,12 +37,12 @@ typedef void(WINAPI *COUNINITIALIZEFN)(void);
 typedef HRESULT(WINAPI *CODISCONNECTFN)(LPUNKNOWN, DWORD);
 typedef BSTR(WINAPI *SYSALLOCSTRINGFN)(const OLECHAR *);
 static FARPROC pfnImport[ACCESS_IMPORTS];
-#define pfnLresultFromObject    ((LRESULTFROMOBJECTFN)(void *)pfnImport[0])
-#define pfnObjectFromWindow     ((OBJECTFROMWINDOWFN)(void *)pfnImport[1])
-#define pfnCoInitialize         ((COINITIALIZEFN)(void *)pfnImport[2])
-#define pfnCoUninitialize       ((COUNINITIALIZEFN)(void *)pfnImport[3])
-#define pfnCoDisconnectObject   ((CODISCONNECTFN)(void *)pfnImport[4])
-#define pfnSysAllocString       ((SYSALLOCSTRINGFN)(void *)pfnImport[5])
+#define pfnLresultFromObject  ((LRESULTFROMOBJECTFN)(void *)pfnImport[0])
+#define pfnObjectFromWindow   ((OBJECTFROMWINDOWFN)(void *)pfnImport[1])
+#define pfnCoInitialize       ((COINITIALIZEFN)(void *)pfnImport[2])
+#define pfnCoUninitialize     ((COUNINITIALIZEFN)(void *)pfnImport[3])
+#define pfnCoDisconnectObject ((CODISCONNECTFN)(void *)pfnImport[4])
+#define pfnSysAllocString     ((SYSALLOCSTRINGFN)(void *)pfnImport[5])
 
 // 1: all found; -1: something is missing, and the window stays as the
 // system describes it. The DLLs stay loaded for the rest of the run: COM
@@ -420,8 +420,8 @@ static HRESULT STDMETHODCALLTYPE get_accDefaultAction(IAccessible *This, VARIANT
     return GetText(This, varChild, pAction, TEXT_ACTION);
 }
 
-static HRESULT STDMETHODCALLTYPE get_accHelpTopic(IAccessible *This, BSTR *pFile,
-                                                  VARIANT varChild, LONG *pTopic)
+static HRESULT STDMETHODCALLTYPE get_accHelpTopic(IAccessible *This, BSTR *pFile, VARIANT varChild,
+                                                  LONG *pTopic)
 {
     (void)This, (void)varChild;
     if (pFile != NULL)
@@ -442,7 +442,8 @@ static HRESULT ButtonVariant(int id, int bState, VARIANT *out)
     VARIANT self;
     V_VT(&self) = VT_I4;
     V_I4(&self) = CHILDID_SELF;
-    hr = bState ? IAccessible_get_accState(pAcc, self, out) : IAccessible_get_accRole(pAcc, self, out);
+    hr = bState ? IAccessible_get_accState(pAcc, self, out)
+                : IAccessible_get_accRole(pAcc, self, out);
     IAccessible_Release(pAcc);
     return hr;
 }
@@ -468,8 +469,7 @@ static HRESULT STDMETHODCALLTYPE get_accRole(IAccessible *This, VARIANT varChild
     return GetRoleOrState(This, varChild, pRole, 0);
 }
 
-static HRESULT STDMETHODCALLTYPE get_accState(IAccessible *This, VARIANT varChild,
-                                              VARIANT *pState)
+static HRESULT STDMETHODCALLTYPE get_accState(IAccessible *This, VARIANT varChild, VARIANT *pState)
 {
     return GetRoleOrState(This, varChild, pState, 1);
 }
@@ -502,8 +502,8 @@ static HRESULT STDMETHODCALLTYPE get_accFocus(IAccessible *This, VARIANT *pFocus
             if (hFocus == hButton[id])
                 VariantOfNode(&button, pFocus);
         }
-    } else if (obj->node.nKind == NODE_SEAT && obj->node.n == SEAT_HUMAN &&
-               hFocus == hwndTable && TableDealt()) {
+    } else if (obj->node.nKind == NODE_SEAT && obj->node.n == SEAT_HUMAN && hFocus == hwndTable &&
+               TableDealt()) {
         V_VT(pFocus) = VT_I4;
         V_I4(pFocus) = CHILDID_SELF;
     }
@@ -677,8 +677,9 @@ static TABLEOBJECT *NewObject(const ACCNODE *node)
         (TABLEOBJECT *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(TABLEOBJECT));
     if (obj == NULL)
         return NULL;
-    obj->iface.lpVtbl = (IAccessibleVtbl *)&TableVtbl;   // never written through
-    obj->nRefs = 1;   // the table's
+    // COM never writes through the vtable pointer; the first reference is the table's.
+    obj->iface.lpVtbl = (IAccessibleVtbl *)&TableVtbl;
+    obj->nRefs = 1;
     obj->node = *node;
     return obj;
 }

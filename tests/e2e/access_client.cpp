@@ -137,7 +137,10 @@ static bool Same(IUnknown *a, IUnknown *b)
 struct Text {
     HRESULT hr;
     std::wstring text;
-    bool Empty() const { return hr != S_OK || text.empty(); }
+    bool Empty() const
+    {
+        return hr != S_OK || text.empty();
+    }
 };
 
 static Text TextFrom(HRESULT hr, BSTR b)
@@ -204,10 +207,9 @@ static Props Read(IAccessible *acc, long id = CHILDID_SELF)
 static std::wstring Describe(const Props &p)
 {
     return L"role " + Num(p.role) + L" name \"" + p.name.text + L"\" value \"" + p.value.text +
-           L"\" description \"" + p.description.text + L"\" state " + Hex(p.state) +
-           L" place " + Num(p.place.left) + L"," + Num(p.place.top) + L"," +
-           Num(p.place.right - p.place.left) + L"x" + Num(p.place.bottom - p.place.top) +
-           L" children " + Num(p.count);
+           L"\" description \"" + p.description.text + L"\" state " + Hex(p.state) + L" place " +
+           Num(p.place.left) + L"," + Num(p.place.top) + L"," + Num(p.place.right - p.place.left) +
+           L"x" + Num(p.place.bottom - p.place.top) + L" children " + Num(p.count);
 }
 
 // The game's window, its thread and its process.
@@ -292,8 +294,8 @@ static bool ReadTree(Tree *t)
 static void PrintTree(const Tree *t)
 {
     static const wchar_t *const szWhat[9] = { L"root",     L"seat 1",   L"seat 2",
-                                             L"seat 3",   L"seat 4",   L"status",
-                                             L"button 1", L"button 2", L"button 3" };
+                                              L"seat 3",   L"seat 4",   L"status",
+                                              L"button 1", L"button 2", L"button 3" };
     for (int i = 0; i <= 8; i++) {
         if (t->node[i] == NULL)
             continue;
@@ -318,14 +320,14 @@ static Seen ParseSeat(const char *arg)
     size_t start = 0;
     while (start <= s.size()) {
         size_t comma = s.find(',', start);
-        std::string card = s.substr(start, comma == std::string::npos ? std::string::npos
-                                                                       : comma - start);
+        std::string card =
+            s.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         std::vector<int> ids;
         for (size_t p = 0; p < card.size();) {
             size_t slash = card.find('/', p);
-            ids.push_back(atoi(card.substr(p, slash == std::string::npos ? std::string::npos
-                                                                         : slash - p)
-                                   .c_str()));
+            ids.push_back(
+                atoi(card.substr(p, slash == std::string::npos ? std::string::npos : slash - p)
+                         .c_str()));
             p = slash == std::string::npos ? card.size() : slash + 1;
         }
         seen.push_back(ids);
@@ -367,11 +369,10 @@ static int SeenTotal(const Seen &cards)
 // ---- what the table should say ----
 
 static std::wstring szSeatName[5];
-static int nTotalShown[5];   // the computers' totals as Pass showed them
-static int nCardsBefore[5];  // at the last "events", for the next deal's destroys
+static int nTotalShown[5];    // the computers' totals as Pass showed them
+static int nCardsBefore[5];   // at the last "events", for the next deal's destroys
 
-static const wchar_t *const szButton[4] = { L"", L"Взять еще", L"Передать ход",
-                                            L"Открыть карты" };
+static const wchar_t *const szButton[4] = { L"", L"Взять еще", L"Передать ход", L"Открыть карты" };
 static const wchar_t *const szPrefix[4] = { L"", L"У меня ", L"Моих ", L"Я набрал " };
 
 static std::wstring CardName(int id)
@@ -519,8 +520,8 @@ static void CheckStatus(const Tree *t, const char *moment, Seen seen[5], const c
     int n = (int)seen[4].size();
     bool ok = true;
     if (strcmp(moment, "dealt") == 0) {
-        ok = n == 2 && StartsWith(status, L"Новая игра. У вас " + CardName(seen[4][0][0]) +
-                                              L" и " + CardName(seen[4][1][0]) + L", " +
+        ok = n == 2 && StartsWith(status, L"Новая игра. У вас " + CardName(seen[4][0][0]) + L" и " +
+                                              CardName(seen[4][1][0]) + L", " +
                                               Num(SeenTotal(seen[4])) + L" ");
     } else if (strcmp(moment, "taken") == 0) {
         int id = seen[4][n - 1][0];
@@ -529,12 +530,12 @@ static void CheckStatus(const Tree *t, const char *moment, Seen seen[5], const c
     } else if (strcmp(moment, "passed") == 0) {
         ok = StartsWith(status, L"Ход передан. ");
         for (int seat = 1; seat <= 3; seat++)
-            ok = ok && Contains(status, szSeatName[seat] + L": " + Num((long)seen[seat].size()) +
-                                            L" ") &&
+            ok = ok &&
+                 Contains(status, szSeatName[seat] + L": " + Num((long)seen[seat].size()) + L" ") &&
                  Contains(status, L", " + Num(nTotalShown[seat]) + L" ");
     } else {
-        std::wstring won = result != NULL && strcmp(result, "won") == 0 ? L"Вы выиграли."
-                                                                          : L"Вы проиграли.";
+        std::wstring won =
+            result != NULL && strcmp(result, "won") == 0 ? L"Вы выиграли." : L"Вы проиграли.";
         ok = status == L"Карты открыты. " + won;
     }
     if (!ok)
@@ -577,8 +578,8 @@ static void CheckNavigation(const Tree *t)
         VariantInit(&v);
         HRESULT hr = t->node[i]->accNavigate(NAVDIR_NEXT, Child(CHILDID_SELF), &v);
         to = AccOf(&v);
-        bool ok = i < 5 ? Same(to, t->node[i + 1])
-                        : to != NULL && Read(to).name.text == szButton[1];
+        bool ok =
+            i < 5 ? Same(to, t->node[i + 1]) : to != NULL && Read(to).name.text == szButton[1];
         if (!ok)
             Fault(L"the root's child " + Num(i) + L" has another next sibling (" + Hex(hr) + L")");
         if (to != NULL)
@@ -780,7 +781,8 @@ static void CheckThroughEvent(const Event &e, const Tree *t)
     IAccessible *acc = NULL;
     VARIANT child;
     VariantInit(&child);
-    HRESULT hr = AccessibleObjectFromEvent(e.hwnd, (DWORD)e.idObject, (DWORD)e.idChild, &acc, &child);
+    HRESULT hr =
+        AccessibleObjectFromEvent(e.hwnd, (DWORD)e.idObject, (DWORD)e.idChild, &acc, &child);
     std::wstring what = EventName(e.event) + L" " + Num(e.idChild);
     if (FAILED(hr) || acc == NULL) {
         Fault(L"the object of the event " + what + L" cannot be had (" + Hex(hr) + L")");
@@ -901,8 +903,8 @@ static int CmdModules(void)
         for (int i = 0; i < 3; i++)
             loaded[i] = loaded[i] || lstrcmpiW(me.szModule, szDll[i]) == 0;
     CloseHandle(hSnap);
-    Say(std::wstring(szDll[0]) + L" " + Num(loaded[0]) + L" " + szDll[1] + L" " +
-        Num(loaded[1]) + L" " + szDll[2] + L" " + Num(loaded[2]));
+    Say(std::wstring(szDll[0]) + L" " + Num(loaded[0]) + L" " + szDll[1] + L" " + Num(loaded[1]) +
+        L" " + szDll[2] + L" " + Num(loaded[2]));
     return 0;
 }
 

@@ -22,18 +22,26 @@ namespace {
 // An object held for the length of a scope.
 struct Held {
     IAccessible *p = NULL;
-    Held() {}
-    explicit Held(IAccessible *acc) : p(acc) {}
+    Held()
+    {}
+    explicit Held(IAccessible *acc) : p(acc)
+    {}
     Held(const Held &) = delete;
     Held &operator=(const Held &) = delete;
-    ~Held() { Reset(NULL); }
+    ~Held()
+    {
+        Reset(NULL);
+    }
     void Reset(IAccessible *acc)
     {
         if (p != NULL)
             p->Release();
         p = acc;
     }
-    IAccessible *operator->() const { return p; }
+    IAccessible *operator->() const
+    {
+        return p;
+    }
 };
 
 VARIANT Child(long id)
@@ -334,8 +342,7 @@ TEST_F(AccessTest, ACardLyingFaceDownSaysNothingButThat)
                 EXPECT_EQ(name.hr, S_OK);
                 EXPECT_EQ(name.text, szTestFaceDown) << Utf8(name.text);
                 TEXTMETHOD others[] = { &IAccessible::get_accValue,
-                                        &IAccessible::get_accDescription,
-                                        &IAccessible::get_accHelp,
+                                        &IAccessible::get_accDescription, &IAccessible::get_accHelp,
                                         &IAccessible::get_accKeyboardShortcut,
                                         &IAccessible::get_accDefaultAction };
                 for (TEXTMETHOD method : others) {
@@ -665,14 +672,17 @@ TEST_F(AccessTest, TheFocusIsTheButtonsOrTheHumansSeat)
 struct Heard {
     DWORD event;
     long id;
-    bool operator==(const Heard &o) const { return event == o.event && id == o.id; }
+    bool operator==(const Heard &o) const
+    {
+        return event == o.event && id == o.id;
+    }
 };
 
 std::vector<Heard> gEvents;
 HWND gWatched;
 
-void CALLBACK RecordEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild,
-                          DWORD, DWORD)
+void CALLBACK RecordEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild, DWORD,
+                          DWORD)
 {
     // The system's own (the window's focus) name the window itself.
     if (hwnd == gWatched && idObject == OBJID_CLIENT && idChild != CHILDID_SELF)
@@ -690,6 +700,7 @@ std::string Show(const std::vector<Heard> &events)
     return out;
 }
 
+// clang-format off
 #define CREATE(id)  { EVENT_OBJECT_CREATE, id }
 #define DESTROY(id) { EVENT_OBJECT_DESTROY, id }
 #define SHOWN(id)   { EVENT_OBJECT_SHOW, id }
@@ -698,7 +709,8 @@ std::string Show(const std::vector<Heard> &events)
 #define VALUE(id)   { EVENT_OBJECT_VALUECHANGE, id }
 #define TURN(id)    { EVENT_OBJECT_DESCRIPTIONCHANGE, id }
 #define FOCUS(id)   { EVENT_OBJECT_FOCUS, id }
-#define TOLD        NAMED(5), { EVENT_SYSTEM_ALERT, 5 }
+#define TOLD        NAMED(5), { EVENT_SYSTEM_ALERT, 5 }   // the status line's new sentence
+// clang-format on
 
 class AccessEventsTest : public AccessTest {
   protected:
@@ -747,8 +759,8 @@ TEST_F(AccessEventsTest, EachCommandTellsWhatItChanged)
     std::vector<Heard> got = Take();
     EXPECT_EQ(got, taken) << Show(got);
     Command(VS_PASS);
-    std::vector<Heard> passed = { CREATE(-23), CREATE(-33), VALUE(1),   REORDER(2), VALUE(2),
-                                 REORDER(3),  VALUE(3),    TURN(4),    TOLD };
+    std::vector<Heard> passed = { CREATE(-23), CREATE(-33), VALUE(1), REORDER(2), VALUE(2),
+                                  REORDER(3),  VALUE(3),    TURN(4),  TOLD };
     got = Take();
     EXPECT_EQ(got, passed) << Show(got);
     Play({ VS_OPEN });
@@ -845,9 +857,9 @@ TEST_F(AccessEventsTest, TheObjectOfAnEventSaysTheNewText)
                 IAccessible *acc = NULL;
                 VARIANT child;
                 VariantInit(&child);
-                ASSERT_EQ(AccessibleObjectFromEvent(hwnd, (DWORD)OBJID_CLIENT, (DWORD)e.id, &acc,
-                                                    &child),
-                          S_OK);
+                ASSERT_EQ(
+                    AccessibleObjectFromEvent(hwnd, (DWORD)OBJID_CLIENT, (DWORD)e.id, &acc, &child),
+                    S_OK);
                 Held held(acc);
                 long id = V_VT(&child) == VT_I4 ? V_I4(&child) : CHILDID_SELF;
                 std::wstring through =
@@ -906,8 +918,9 @@ TEST_F(AccessTest, ObjectsOfALastDealFailCleanly)
 TEST_F(AccessTest, OnlyTheClientAreaIsTheTablesOwn)
 {
     Start();
-    for (LONG id : { OBJID_WINDOW, OBJID_SYSMENU, OBJID_TITLEBAR, OBJID_MENU, OBJID_VSCROLL,
-                     OBJID_CARET, OBJID_CURSOR, OBJID_NATIVEOM, -25L /* UI Automation's root */, 1L, 0L }) {
+    for (LONG id :
+         { OBJID_WINDOW, OBJID_SYSMENU, OBJID_TITLEBAR, OBJID_MENU, OBJID_VSCROLL, OBJID_CARET,
+           OBJID_CURSOR, OBJID_NATIVEOM, -25L /* UI Automation's root */, 1L, 0L }) {
         LRESULT own = SendMessageW(hwnd, WM_GETOBJECT, 0, (LPARAM)id);
         LRESULT system = DefWindowProcW(hwnd, WM_GETOBJECT, 0, (LPARAM)id);
         EXPECT_EQ(own, system) << "object id " << id;
