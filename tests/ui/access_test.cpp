@@ -265,6 +265,11 @@ const Moment kMoments[] = {
 };
 // clang-format on
 
+void PrintTo(const Moment &m, std::ostream *os)
+{
+    *os << m.name;
+}
+
 class AccessMomentTest : public AccessTest, public ::testing::WithParamInterface<Moment> {};
 
 TEST_P(AccessMomentTest, TheTreeSaysWhatTheTableShows)
@@ -398,6 +403,10 @@ TEST_F(AccessTest, NoCardBeyondThoseInPlayCanBeReached)
                 Text name = GetText(s.p, &IAccessible::get_accName, i);
                 EXPECT_EQ(name.hr == S_OK, bInPlay);
             }
+            // Nor by the root's id for it, asking the root itself.
+            Text name = GetText(root.p, &IAccessible::get_accName, CARD_CHILD(seat, i));
+            EXPECT_EQ(name.hr, bInPlay ? S_OK : E_INVALIDARG);
+            EXPECT_EQ(Role(root.p, CARD_CHILD(seat, i)), bInPlay ? ROLE_SYSTEM_LISTITEM : -1);
         }
     }
     for (long id : { -1L, -9L, -50L, -51L, -55L, -100L, 9L, 0x7FFFFFFFL }) {
@@ -420,6 +429,11 @@ std::vector<CardCase> AllCards()
         for (int rank = 1; rank <= 9; rank++)
             cards.push_back({ suit, rank });
     return cards;
+}
+
+void PrintTo(const CardCase &c, std::ostream *os)
+{
+    *os << c.suit * 1000 + c.rank;
 }
 
 class AccessCardTest : public AccessTest, public ::testing::WithParamInterface<CardCase> {};
