@@ -80,13 +80,13 @@ const char *StatusText(void);
 int ComposeStatus(WORD command);
 void ResetStatus(void);
 
-// access_events.cpp: which deal the cards on the table belong to (a card
-// object of another deal is gone), and what the events have told, which
-// ForgetTable clears with the window.
-extern int nTableDeal;
+// access_events.cpp: what the events have told, which ForgetTable clears
+// with the window.
 void ForgetTable(void);
 
-// accessible.cpp: the COM side, when a reader has asked for it.
-void DropCardObjects(void);   // the cards of the last deal: disconnected
+// accessible.cpp: the COM side, when a reader has asked for it. At each
+// new deal the cards of the last one are disconnected: a reader that still
+// holds one gets an error from it, never the new deal's card in its place.
+void DropCardObjects(void);
 
 #endif

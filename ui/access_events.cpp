@@ -9,8 +9,6 @@
 #include "storage/settings.h"
 #include "ui/access.h"
 
-int nTableDeal;
-
 #define SEAT_TEXT_SIZE 64   // a seat's value or description
 
 // The table as the events last told it.
@@ -89,10 +87,8 @@ void TellTableChanged(HWND hwnd, WORD command)
     TABLEVIEW now;
     LookAtTable(&now);
     int bNewDeal = command == VS_NEWGAME;
-    if (bNewDeal) {
-        nTableDeal++;
+    if (bNewDeal)
         DropCardObjects();
-    }
     TellCards(hwnd, &now, bNewDeal);
     TellSeats(hwnd, &now, bNewDeal);
     if (ComposeStatus(command)) {
@@ -115,5 +111,4 @@ void ForgetTable(void)
 {
     memset(&Told, 0, sizeof Told);
     ResetStatus();
-    nTableDeal++;
 }
