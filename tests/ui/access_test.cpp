@@ -757,6 +757,7 @@ class AccessEventsTest : public AccessTest {
 TEST_F(AccessEventsTest, EachCommandTellsWhatItChanged)
 {
     Start();
+    ASSERT_EQ(GetActiveWindow(), hwnd) << "the focus events need the game's window active";
     Listen();
     Command(VS_NEWGAME);
     // clang-format off
