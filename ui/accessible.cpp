@@ -26,9 +26,15 @@
 // Every function looked up, "DLL function", as tests/release/xp_exports.txt
 // lists what Windows XP exports; in the order of the pointers below.
 const char *const szAccessImports[ACCESS_IMPORTS] = {
-    "OLEACC.dll LresultFromObject", "OLEACC.dll AccessibleObjectFromWindow",
-    "ole32.dll CoInitialize",       "ole32.dll CoUninitialize",
-    "ole32.dll CoDisconnectObject", "OLEAUT32.dll SysAllocString",
+    // clang-format off
+    "OLEACC.dll LresultFromObject",
+    "OLEACC.dll AccessibleObjectFromWindow",
+    "ole32.dll CoInitialize",
+    "ole32.dll CoUninitialize",
+    "ole32.dll CoDisconnectObject",
+    "OLEAUT32.dll SysAllocString",
+    "ole32.dll CoLockObjectExternal",
+    // clang-format on
 };
 typedef LRESULT(WINAPI *LRESULTFROMOBJECTFN)(REFIID, WPARAM, LPUNKNOWN);
 typedef HRESULT(WINAPI *OBJECTFROMWINDOWFN)(HWND, DWORD, REFIID, void **);
@@ -36,6 +42,7 @@ typedef HRESULT(WINAPI *COINITIALIZEFN)(LPVOID);
 typedef void(WINAPI *COUNINITIALIZEFN)(void);
 typedef HRESULT(WINAPI *CODISCONNECTFN)(LPUNKNOWN, DWORD);
 typedef BSTR(WINAPI *SYSALLOCSTRINGFN)(const OLECHAR *);
+typedef HRESULT(WINAPI *COLOCKFN)(LPUNKNOWN, BOOL, BOOL);
 static FARPROC pfnImport[ACCESS_IMPORTS];
 #define pfnLresultFromObject  ((LRESULTFROMOBJECTFN)(void *)pfnImport[0])
 #define pfnObjectFromWindow   ((OBJECTFROMWINDOWFN)(void *)pfnImport[1])
@@ -43,6 +50,7 @@ static FARPROC pfnImport[ACCESS_IMPORTS];
 #define pfnCoUninitialize     ((COUNINITIALIZEFN)(void *)pfnImport[3])
 #define pfnCoDisconnectObject ((CODISCONNECTFN)(void *)pfnImport[4])
 #define pfnSysAllocString     ((SYSALLOCSTRINGFN)(void *)pfnImport[5])
+#define pfnCoLockObject       ((COLOCKFN)(void *)pfnImport[6])
 
 // 1: all found; -1: something is missing, and the window stays as the
 // system describes it. The DLLs stay loaded for the rest of the run: COM
@@ -130,13 +138,21 @@ static TABLEOBJECT *ObjectOf(const ACCNODE *node)
     TABLEOBJECT **slot = Slot(node);
     if (slot == NULL || !NodeExists(node))
         return NULL;
-    if (*slot == NULL)
+    // Locked for COM until it is dropped: COM then keeps what serves a
+    // reader's calls on the object from one of its reads to the next,
+    // rather than making it anew whenever a reader lets go of it and asks
+    // again, which under Wine leaves about a kilobyte behind each time.
+    if (*slot == NULL) {
         *slot = NewObject(node);
+        if (*slot != NULL)
+            pfnCoLockObject((IUnknown *)*slot, TRUE, FALSE);
+    }
     if (*slot != NULL)
         InterlockedIncrement(&(*slot)->nRefs);
     return *slot;
 }
 
+// Disconnecting also ends COM's lock on it.
 static void Drop(TABLEOBJECT **slot)
 {
     if (*slot == NULL)

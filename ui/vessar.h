@@ -87,7 +87,7 @@ void TellTableChanged(HWND hwnd, WORD command);   // after a command, its repain
 void TellTableFocus(HWND hwnd);                   // WM_SETFOCUS of the main window
 void ReleaseTableObjects(void);
 // Exported for the tests only: the functions looked up, "DLL function".
-#define ACCESS_IMPORTS 6
+#define ACCESS_IMPORTS 7
 extern const char *const szAccessImports[ACCESS_IMPORTS];
 
 // paint.cpp. Each drawing step puts back the colours, modes and fonts it
