@@ -290,6 +290,7 @@ static void OnDestroy(HWND hwnd)
         PostQuitMessage(0);
     }
     DeleteWindowFonts();
+    ReleaseTableObjects();
 }
 
 // The accelerators see every key first, whichever window has the focus: a
@@ -334,6 +335,7 @@ static void OnTake(HWND hwnd)
     TakeAnotherCard();
     UpdatePlayButtons(TRUE);
     Repaint(hwnd);
+    TellTableChanged(hwnd, VS_TAKE);
 }
 
 static void OnPass(HWND hwnd)
@@ -344,6 +346,7 @@ static void OnPass(HWND hwnd)
     UpdatePlayButtons(FALSE);
     Repaint(hwnd);
     UpdatePlayButtons(TRUE);
+    TellTableChanged(hwnd, VS_PASS);
 }
 
 static void OnOpen(HWND hwnd)
@@ -356,6 +359,7 @@ static void OnOpen(HWND hwnd)
     RecordOutcome(Statistics, bWin);
     UpdatePlayButtons(TRUE);
     Repaint(hwnd);
+    TellTableChanged(hwnd, VS_OPEN);   // before the box, which the system announces
     ComposeResultText(bWin, Settings.szNames, TableState.szSummaOchkov);
     // After the box has closed, so New game is no command from inside it.
     if (ShowBox(hwnd, szStatistics, MB_YESNO) == IDYES)
@@ -369,6 +373,7 @@ static void OnNewGame(HWND hwnd)
     UpdatePlayButtons(TRUE);
     FocusPlayButton(hwnd, VS_TAKE);
     Repaint(hwnd);
+    TellTableChanged(hwnd, VS_NEWGAME);
 }
 
 // A WM_QUIT ends the chooser's loop without OK or Cancel: the back it
@@ -425,6 +430,7 @@ static void OnCommand(HWND hwnd, WORD id)
     case VS_PAR:
         RunDialog(hwnd, VS_PARAMETR, Parametres);
         Repaint(hwnd);
+        TellTableChanged(hwnd, VS_PAR);   // the names
         break;
     case VS_CLOAK:
         ChooseCloak(hwnd);
@@ -467,6 +473,7 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return PaintTable(hwnd);
     case WM_SETFOCUS:   // activation: the focus goes on to the keyboard's button
         OnTableFocus(hwnd);
+        TellTableFocus(hwnd);
         return 0;
     case WM_ACTIVATE:   // and on to DefWindowProcW, which gives the window the focus
         OnTableActivate(hwnd, wParam, lParam);
@@ -474,6 +481,12 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VS_TAKEFOCUS:
         TakeFocusAgain(hwnd);
         return 0;
+    case WM_GETOBJECT:
+        // A screen reader asks for the table; every other object, and any
+        // question once the exit has run, is the system's to answer.
+        if ((DWORD)lParam == (DWORD)OBJID_CLIENT && !bExitDone)
+            return AnswerGetObject(hwnd, wParam);
+        break;
     case WM_COMMAND:
         OnCommand(hwnd, LOWORD(wParam));
         return 0;

@@ -99,6 +99,17 @@ void OnTableFocus(HWND hwnd);           // WM_SETFOCUS of the main window
 void OnTableActivate(HWND hwnd, WPARAM wParam, LPARAM lParam);   // WM_ACTIVATE
 void TakeFocusAgain(HWND hwnd);                                  // WM_VS_TAKEFOCUS
 
+// The table for a screen reader (ui/access.h): its objects, answered at
+// the first WM_GETOBJECT for OBJID_CLIENT and disconnected at WM_DESTROY,
+// and the events that tell a reader what each command changed.
+LRESULT AnswerGetObject(HWND hwnd, WPARAM wParam);
+void TellTableChanged(HWND hwnd, WORD command);   // after a command, its repaint done
+void TellTableFocus(HWND hwnd);                   // WM_SETFOCUS of the main window
+void ReleaseTableObjects(void);
+// Exported for the tests only: the functions looked up, "DLL function".
+#define ACCESS_IMPORTS 7
+extern const char *const szAccessImports[ACCESS_IMPORTS];
+
 // paint.cpp. Each drawing step puts back the colours, modes and fonts it
 // changes. clientCx is the width of the main window's client area.
 LRESULT PaintTable(HWND hwnd);

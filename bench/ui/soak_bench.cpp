@@ -5,16 +5,24 @@
 // figure. Run it in a scratch folder holding player.dll; the game writes its
 // vessar.ini there.
 //
-//   soak_bench [GAMES]        (default 3000)
+//   soak_bench [--reader CLIENT_EXE] [GAMES]        (default 3000)
+//
+// With --reader a screen reader reads the table all the while (reader.h):
+// after each game the window's thread answers its calls until none comes
+// for 20 ms, so that the objects it is given, and those it drops as each
+// deal goes, are made and freed thousands of times.
 #include <windows.h>
 #include <psapi.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include "engine/game.h"
 #include "storage/settings.h"
 #include "ui/vessar.h"
+#include "bench/ui/reader.h"
 
 static WPARAM wAnswer;   // the button the next box or dialog gets
+static READER reader;    // running while hProcess is set
 
 // Wine's GetGuiResources is a stub; a handle with a zero high word matches
 // the live object of any generation in that slot.
@@ -98,13 +106,23 @@ static void PlayOneGame(HWND hwnd, int game)
         CommandAnswered(hwnd, VS_ABOUT, IDOK);
         Settings.nCloak = 1 + game / 10 % 12;
     }
-    MSG msg;
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
-        DispatchMessageA(&msg);
+    PumpPending();
+    while (reader.hProcess != NULL &&
+           MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT) != WAIT_TIMEOUT)
+        PumpPending();
 }
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && strcmp(argv[1], "--reader") == 0) {
+        if (!StartReader(&reader, argv[2])) {
+            printf("the reader %s could not be started\n", argv[2]);
+            return 1;
+        }
+        printf("with a screen reader: %s\n", argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     int nGames = argc > 1 ? atoi(argv[1]) : 3000;
     if (nGames < 1)
         nGames = 3000;
@@ -130,5 +148,6 @@ int main(int argc, char **argv)
            (unsigned long)((GetTickCount() - t0) / 1000), (int)Statistics.nGames,
            (int)Statistics.nWins, (int)Statistics.nLosses);
     SendMessageA(hwnd, WM_COMMAND, VS_EXIT, 0);
+    StopReader(&reader);
     return 0;
 }

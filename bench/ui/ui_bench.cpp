@@ -4,8 +4,8 @@
 // Run it in a scratch folder holding player.dll; the game writes its
 // vessar.ini there.
 //
-//   ui_bench [VESSAR_EXE [REPEATS]]
-//   ui_bench --starts ROUNDS VESSAR_EXE OTHER_EXE...
+//   ui_bench [--reader CLIENT_EXE] [VESSAR_EXE [REPEATS]]
+//   ui_bench [--reader CLIENT_EXE] --starts ROUNDS VESSAR_EXE OTHER_EXE...
 //
 // With VESSAR_EXE (a Windows path) the start-up of that program is timed
 // too: CreateProcessA until its window is visible and shows the table green.
@@ -13,6 +13,12 @@
 // in turn, ROUNDS times each, so that a machine whose speed drifts slows
 // them alike: each one's times, and its time over the first one's in the
 // same round.
+// With --reader a screen reader runs beside it all the while (reader.h,
+// CLIENT_EXE the end-to-end tests' access_client.exe): it hooks every event
+// and reads each object an event of the game's window names, and the
+// window's thread answers its calls between the timed steps. Then New game
+// is timed also with the reader served: until its last call is answered,
+// and the window thread's processor time for it all.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,11 +26,13 @@
 #include "engine/game.h"
 #include "storage/settings.h"
 #include "ui/vessar.h"
+#include "bench/ui/reader.h"
 
 #define MAX_RUNS 5000
 
 static double samples[MAX_RUNS];
 static LARGE_INTEGER freq;
+static READER reader;   // running while hProcess is set
 
 static double Now(void)
 {
@@ -53,8 +61,45 @@ static void TimeMessage(const char *what, HWND hwnd, UINT msg, WPARAM wParam, in
         SendMessageA(hwnd, msg, wParam, 0);
         GdiFlush();
         samples[i] = Now() - t0;
+        if (reader.hProcess != NULL)
+            PumpPending();   // its calls, untimed
     }
     Report(what, n);
+}
+
+static double ThreadCpuMs(void)
+{
+    FILETIME created, ended, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
+    ULARGE_INTEGER k = { { kernel.dwLowDateTime, kernel.dwHighDateTime } };
+    ULARGE_INTEGER u = { { user.dwLowDateTime, user.dwHighDateTime } };
+    return (double)(k.QuadPart + u.QuadPart) / 10000.0;
+}
+
+// New game, then every call of the reader answered: until the last one
+// (none for 50 ms after it), and the processor time of this thread over
+// all n, whose clock ticks are too coarse for one.
+static void TimeServed(HWND hwnd, int n)
+{
+    // What the reader still has to read of the timings before: read first.
+    while (MsgWaitForMultipleObjects(0, NULL, FALSE, 500, QS_ALLINPUT) != WAIT_TIMEOUT)
+        PumpPending();
+    double cpu0 = ThreadCpuMs();
+    for (int i = 0; i < n; i++) {
+        double t0 = Now(), tLast = 0;
+        SendMessageA(hwnd, WM_COMMAND, VS_NEWGAME, 0);
+        tLast = Now();
+        while (MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT) != WAIT_TIMEOUT) {
+            PumpPending();
+            tLast = Now();
+        }
+        samples[i] = tLast - t0;
+    }
+    double cpu = ThreadCpuMs() - cpu0;
+    Report(reader.hProcess != NULL ? "New game, the reader's reads answered"
+                                   : "New game, nothing else to answer",
+           n);
+    printf("  the window thread's processor time, per New game: %.3f ms\n", cpu / n);
 }
 
 // The pieces PaintTable is made of, each drawn alone into the window's DC.
@@ -246,9 +291,27 @@ static void TimeCreate(HINSTANCE hInstance, int n)
     Report("CreateMainWindow incl. first paint (in-process)", n);
 }
 
+static int Run(int argc, char **argv);
+
 int main(int argc, char **argv)
 {
     QueryPerformanceFrequency(&freq);
+    if (argc > 2 && strcmp(argv[1], "--reader") == 0) {
+        if (!StartReader(&reader, argv[2])) {
+            printf("the reader %s could not be started\n", argv[2]);
+            return 1;
+        }
+        printf("with a screen reader: %s\n", argv[2]);
+        argv[2] = argv[0];
+        int status = Run(argc - 2, argv + 2);
+        StopReader(&reader);
+        return status;
+    }
+    return Run(argc, argv);
+}
+
+static int Run(int argc, char **argv)
+{
     if (argc > 1 && strcmp(argv[1], "--starts") == 0) {
         int nRounds = argc > 2 ? atoi(argv[2]) : 0;
         if (nRounds < 1 || nRounds > MAX_RUNS || argc < 5 || argc - 3 > MAX_EXES) {
@@ -278,6 +341,7 @@ int main(int argc, char **argv)
     SendMessageA(hwnd, WM_COMMAND, VS_PASS, 0);
     TimeMessage("repaint after Pass, totals shown", hwnd, WM_PAINT, 0, n);
     TimeMessage("New game incl. its repaint (WM_COMMAND 101)", hwnd, WM_COMMAND, VS_NEWGAME, n);
+    TimeServed(hwnd, n / 10 > 10 ? n / 10 : 10);
     DestroyWindow(hwnd);
 
     // Each destroyed window costs 2 s under Wine (see TimeOneStart): few runs.
