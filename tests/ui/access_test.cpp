@@ -318,8 +318,8 @@ TEST_P(AccessMomentTest, TheTreeSaysWhatTheTableShows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, AccessMomentTest, ::testing::ValuesIn(kMoments),
-                         [](const ::testing::TestParamInfo<Moment> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Moment> &test) {
+                             return std::string(test.param.name);
                          });
 
 // ---- never more than a sighted player sees ----
@@ -459,8 +459,8 @@ TEST_P(AccessCardTest, NamedInRussianShownAndTaken)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCards, AccessCardTest, ::testing::ValuesIn(AllCards()),
-                         [](const ::testing::TestParamInfo<CardCase> &info) {
-                             return std::to_string(info.param.suit * 1000 + info.param.rank);
+                         [](const ::testing::TestParamInfo<CardCase> &test) {
+                             return std::to_string(test.param.suit * 1000 + test.param.rank);
                          });
 
 TEST(AccessWordsTest, CountsTakeTheirRussianForms)
