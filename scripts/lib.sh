@@ -33,6 +33,12 @@
 #                               gives the Wine prefix DIR a virtual desktop of
 #                               SIZE (WxH), or none without SIZE, once; DIR's
 #                               Wine server must be down (it is waited for)
+#   vs_wine_slots COUNT FILE    sets up the test command's COUNT Wine slots (a
+#                               prefix, its virtual desktop and a display
+#                               each, the Wine servers kept up) and writes the
+#                               CTest resource file FILE naming them; the
+#                               tests find theirs with vs_wine_slot. The
+#                               prefixes are then this script's own
 #   vs_start_display FIRST [LAST]
 #                               starts a private Xvfb on the first display
 #                               from FIRST to LAST where one starts (only
@@ -244,6 +250,75 @@ vs_prefix_desktop() {   # prefix, size (WxH) or nothing
         WINEPREFIX=$prefix wineserver -w
     ) || { echo "cannot set the virtual desktop of the Wine prefix $prefix" >&2; return 1; }
     echo "${size:-none}" >"$prefix/.vessar-desktop"
+}
+
+# The Windows tests run in Wine slots: each slot is a Wine prefix and an X
+# display of its own, so one test's windows, keys and session end never
+# reach another's. The first slot's prefix is the tests' prefix; the others
+# are copies of it (vs_copy_prefix). Every slot's programs run in a Wine
+# virtual desktop of the display's size, where a window that closes does
+# not wait two seconds for a window manager that is not there
+# (vs_prefix_desktop); a test that needs the bare display makes its own.
+# The test command's ctest is given the resource file: every Windows test
+# asks for one slot (RESOURCE_GROUPS wine:1) and ctest gives each slot to
+# one test at a time; scripts/wine-run and the tests' scripts turn the slot
+# into its prefix and display (vs_wine_slot, through VESSAR_WINE_DISPLAYS).
+# Each slot's Wine server is kept up until vs_cleanup ends it (no test meets
+# one that is exiting): this script owns these prefixes. The displays are
+# the first free ones from :90 to :149.
+vs_wine_slots() {   # count, resource file
+    local count=$1 file=$2 i prefix pid display
+    local prefixes=("$vs_test_prefix") desktops=() displays=()
+    vs_own_prefix "$vs_test_prefix"
+    "$vs_root/scripts/wine-prefix" || { echo "cannot make the Wine prefix $vs_test_prefix" >&2; return 1; }
+    WINEPREFIX=$vs_test_prefix wineserver -w
+    for ((i = 1; i < count; i++)); do
+        prefix=$vs_test_prefix-$i
+        [ -f "$prefix/.complete" ] || vs_copy_prefix "$vs_test_prefix" "$prefix" ||
+            { echo "cannot copy the Wine prefix $vs_test_prefix to $prefix" >&2; return 1; }
+        prefixes+=("$prefix")
+        vs_owned_prefixes+=("$prefix")
+    done
+    for prefix in "${prefixes[@]}"; do
+        vs_prefix_desktop "$prefix" "$vs_display_size" &
+        desktops+=($!)
+    done
+    for pid in "${desktops[@]}"; do
+        wait "$pid" || { echo "the Wine slots' virtual desktops could not be set" >&2; return 1; }
+    done
+    for ((i = 0; i < count; i++)); do
+        vs_start_display 90 149 >/dev/null || { echo "no virtual display for Wine slot $i" >&2; return 1; }
+        displays+=("$DISPLAY")
+        WINEPREFIX=${prefixes[$i]} wineserver -p
+        # Wine's own services start with the first program of a prefix and
+        # live as long as its server, and so does the virtual desktop's
+        # process, which the first program with a window would otherwise
+        # start: started here, away from ctest's output, which they would
+        # otherwise hold open, and before any test, which would otherwise
+        # wait for the desktop or find none; the slots side by side.
+        WINEPREFIX=${prefixes[$i]} DISPLAY=$DISPLAY "$vs_root/scripts/wine-run" explorer /desktop \
+            </dev/null >/dev/null 2>&1 9>&- &
+    done
+    unset DISPLAY
+    # The desktop has come once its window is on the slot's display.
+    for display in "${displays[@]}"; do
+        for _ in $(seq 1 300); do
+            DISPLAY=$display xdotool search --name ' - Wine desktop$' >/dev/null 2>&1 && continue 2
+            sleep 0.1
+        done
+        echo "no Wine virtual desktop on the display $display after 30 s" >&2
+        return 1
+    done
+    export VESSAR_WINE_SERVER_KEPT=1
+    # The displays of slots 0, 1, ... in order (vs_wine_slot).
+    export VESSAR_WINE_DISPLAYS="${displays[*]}"
+    {
+        echo '{ "version": { "major": 1, "minor": 0 }, "local": [ { "wine": ['
+        for ((i = 0; i < count; i++)); do
+            echo "    { \"id\": \"$i\", \"slots\": 1 }$([ "$i" -lt $((count - 1)) ] && echo ,)"
+        done
+        echo '] } ] }'
+    } >"$file"
 }
 
 vs_start_display() {

@@ -51,6 +51,11 @@
 #                          name matches NAME (a regular expression) that is
 #                          not in BEFORE, and prints its id (nothing when
 #                          none came); runs CHECK at every look
+#   menu_start ENTRY OUT   starts the desktop's menu entry ENTRY as a menu
+#                          does, through GLib; menu_pid is the launcher,
+#                          which passes SIGTERM on and exits with the
+#                          started command's status; what the two write
+#                          outside the command's own log goes into OUT
 #   stop_seeded_game       for the script's cleanup: ends the probe process
 #                          (probe_stop) and the game ($game_pid) if they
 #                          still run, and removes the scratch folder $work
@@ -234,3 +239,27 @@ exit_by_f10() {   # the game folder
     game_pid=
     [ -f "$1/vessar.ini" ] || fail "no vessar.ini in the game folder after F10"
 }
+
+# GLib refuses an entry whose program it does not find. The launcher stays
+# until the command ends and is in a process group of its own with it, so
+# that a signal can be sent to both.
+menu_start() {   # entry file, output file
+    set -m
+    /usr/bin/python3 -c '
+import os, signal, sys, gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
+if info is None:
+    sys.exit("GLib does not load the menu entry " + sys.argv[1])
+started = []
+info.launch_uris_as_manager([], None, GLib.SpawnFlags.SEARCH_PATH | GLib.SpawnFlags.DO_NOT_REAP_CHILD,
+                            None, None, lambda app, pid, data: started.append(pid), None)
+signal.signal(signal.SIGTERM, lambda signum, frame: os.kill(started[0], signum))
+code = os.waitstatus_to_exitcode(os.waitpid(started[0], 0)[1])
+sys.exit(128 - code if code < 0 else code)' "$1" >"$2" 2>&1 </dev/null &
+    # shellcheck disable=SC2034  # for the caller
+    menu_pid=$!
+    set +m
+}
+

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the player's Wine prefix draws around the game: the real
-# scripts/play (tests/play/lib.sh) in the fonts case's folder and prefix,
-# made by the command, kept between runs.
+# scripts/play (tests/play/lib.sh) in the case's folder, its prefix a copy
+# of the player's prefix that the command makes under ja_JP, as the fonts
+# cases' (use_player_prefix), kept between runs.
 #
 #   captions  under ja_JP and ru_RU: the prefix holds Wine's Marlett and no
 #             other of Wine's fonts; the buttons of the title bars, found
@@ -74,10 +75,9 @@ $pixels" ;;
 
 case_captions() {
     local locale locale_name fonts what shots buttons box f
-    game=$work/fonts/game prefix=$work/fonts/game-wine
+    # The fonts cases' premise: the player's prefix made under ja_JP.
+    use_player_prefix ja_JP.UTF-8
     fonts=$prefix/drive_c/windows/Fonts
-    mkdir -p "$game"
-    # The fonts case's premise: a prefix that this makes is made under ja_JP.
     for locale in ja_JP.UTF-8 ru_RU.UTF-8; do
         locale_name=$(tr '[:upper:]' '[:lower:]' <<<"${locale/UTF-8/utf8}")
         locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$locale_name" ||

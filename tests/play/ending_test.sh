@@ -1,7 +1,29 @@
 #!/usr/bin/env bash
-# How a play command ends when it is not the game that ends it: the real
-# scripts/play on the shared scratch game folder (tests/play/lib.sh).
+# How the play command and its game end: the real scripts/play, building
+# and installing the real game into the case's scratch game folder (never
+# the player's own: --dir, and XDG_DATA_HOME in the scratch folder too) and
+# running it on a virtual display of its own (tests/play/lib.sh). After
+# every game nothing of it is left: no display, no process of its Wine
+# prefix (its server ended by the command), no .play.lock.
 #
+#   close     the printed key and click hints work as printed (F2, then
+#             three clicks on "Взять еще" give five cards and disable it),
+#             and the key hint still reaches the game after help was closed
+#             with its close box (F3 shows the statistics); a second
+#             scripts/play meanwhile refuses and leaves the first game
+#             alone; Ctrl+C (SIGINT to the command's process group, as a
+#             terminal sends it) closes the game, which saves this
+#             session's game, and the command exits with 130
+#   help      the game ended with its help open, by F10 or Ctrl+C, with a
+#             second Ctrl+C 0.3 s or 1 s after it saved: the command ends
+#             at once with the help closed, says the settings were written
+#             as the file shows, never that they were not, and exits with 0
+#             (F10) or 130
+#   stuck     a game that does not answer WM_CLOSE (stopped) is ended hard
+#             after --timeout on SIGTERM, by the clock, though every Wine
+#             process takes seconds to start; the command says so, exit 1
+#   twice     the first Ctrl+C says that the game is closing and saving and
+#             what a second one does; the second ends it at once, exit 130
 #   hangup    SIGHUP while the game runs, a deal in it: the terminal closed
 #             (a pseudo-terminal of the test's, the command's controlling
 #             one, hung up), on a display of the test's and on a virtual
@@ -81,6 +103,197 @@ process_gone() {   # pid
     local state
     state=$(sed 's/.*) \(.\).*/\1/' "/proc/$1/stat" 2>/dev/null)
     [ -z "$state" ] || [ "$state" = Z ]
+}
+
+case_close() {
+    local key click n cx cy shown hwnd ids files second status i
+    seed_game
+    start_play
+    wait_hints
+    key=$(hint 'a key') click=$(hint 'a click')
+    [[ "$key" == *" --key F2" ]] || fail "the key hint is \"$key\""
+    [[ "$click" == *"# Взять еще" ]] || fail "the click hint is \"$click\""
+    wait_take 0 "before the first game"
+    bash -c "$key" || fail "the key hint does not run: $key"
+    wait_take 1 "after the printed F2"
+    # Dealt with two cards in play: the third click brings the fifth and
+    # disables the button, so a click that missed or counted twice shows.
+    for i in 1 2 3; do
+        bash -c "$click" || fail "the click hint does not run: $click"
+        sleep 0.6
+        if [ "$i" -lt 3 ]; then wait_take 1 "after $i printed clicks"; fi
+    done
+    wait_take 0 "after 3 printed clicks (5 cards)"
+
+    # Help opened with the printed key and closed with its close box: the
+    # focus goes elsewhere, and the printed key must still reach the game.
+    n=$(play_display)
+    bash -c "${key% F2} F1" || fail "the key hint does not run for F1: ${key% F2} F1"
+    read -r cx cy < <(ctl closebox MS_WINHELP 20000) || fail "no help window after the printed F1"
+    DISPLAY=:$n xdotool mousemove "$cx" "$cy" click 1
+    for _ in $(seq 1 100); do
+        ctl closebox MS_WINHELP >/dev/null || break
+        sleep 0.1
+    done
+    ! ctl closebox MS_WINHELP >/dev/null || fail "the help window did not close on its close box"
+    bash -c "${key% F2} F3" || fail "the key hint does not run for F3 after help: ${key% F2} F3"
+    for _ in $(seq 1 50); do
+        shown=$(boxes)
+        [[ "$shown" == *"Всего игр:"* ]] && break
+        sleep 0.1
+    done
+    [[ "$shown" == *"Всего игр:"* ]] || fail "the printed F3 after help was closed showed no statistics: \"$shown\""
+    read -r _ hwnd ids <<<"$shown"
+    [ "$ids" = 1 ] || fail "the statistics box has the buttons \"$ids\", expected only OK (1)"
+    ctl press "$hwnd" 1 || fail "cannot press OK in the statistics box"
+    for _ in $(seq 1 50); do [ -z "$(boxes)" ] && break; sleep 0.1; done
+    [ -z "$(boxes)" ] || fail "the statistics box is still there after OK"
+
+    # A second play on the same folder: refused at once, nothing touched.
+    listing() { (cd "$game" && stat -c '%n %s %Y' vessar.exe player.dll vessar.hlp vessar.ini); }
+    files=$(listing)
+    second=$(timeout 60 "$root/scripts/play" --virtual --dir "$game" 2>&1)
+    status=$?
+    [ "$status" -eq 3 ] || fail "a second scripts/play exited with $status, not 3 (already running): $second"
+    [[ "$second" == *"the game is already running in $game"* ]] ||
+        fail "a second scripts/play said: $second"
+    [[ "$second" != *"virtual display"* && "$second" != *building* ]] ||
+        fail "a second scripts/play went on: $second"
+    [ "$(listing)" = "$files" ] || fail "a second scripts/play changed the game folder"
+    wait_take 0 "in the first game after the second scripts/play"
+
+    kill -INT -- "-$play_pid"
+    wait_play_end 60
+    [ "$play_status" -eq 130 ] || fail "scripts/play exited with $play_status after Ctrl+C, not 130"
+    grep -q 'closing the game' "$log" || fail "scripts/play did not close the game"
+    ! grep -q 'hard' "$log" || fail "the game was ended hard"
+    [ "$(last_line)" = "settings written to $game/vessar.ini" ] || fail "the last line is \"$(last_line)\""
+    expect_ini 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n5\r\n2\r\n2' "Ctrl+C in a dealt game (one more game)"
+    expect_all_stopped
+    echo "Ctrl+C closed the game, which saved the dealt game; the key hint worked after help; a second play was refused"
+}
+
+case_help() {
+    local how second want key saved what
+    seed_game
+    # How the game is closed | a second Ctrl+C, seconds after the game saved | exit code
+    while IFS='|' read -r how second want; do
+        printf '%b' "$seed" > "$game/vessar.ini"
+        start_play
+        wait_hints
+        key=$(hint 'a key')
+        bash -c "$key" || fail "the key hint does not run: $key"
+        wait_take 1 "after F2"
+        bash -c "${key% F2} F1" || fail "the key hint does not run for F1"
+        ctl closebox MS_WINHELP 20000 >/dev/null || fail "no help window after F1"
+        saved=$(stat -c '%i %Y' "$game/vessar.ini")
+        case $how in
+            F10) bash -c "${key% F2} F10" || fail "the key hint does not run for F10" ;;
+            Ctrl+C) kill -INT -- "-$play_pid" ;;
+        esac
+        if [ -n "$second" ]; then
+            for _ in $(seq 1 200); do
+                [ "$(stat -c '%i %Y' "$game/vessar.ini")" != "$saved" ] && break
+                sleep 0.05
+            done
+            sleep "$second"
+            kill -INT -- "-$play_pid" 2>/dev/null
+        fi
+        wait_play_end 30
+        what="$how with the help open${second:+, a second Ctrl+C $second s after the save}"
+        [ "$play_status" -eq "$want" ] || fail "scripts/play exited with $play_status after $what, not $want"
+        ! grep -q -e 'not saved' -e 'without saving' -e 'hard' -e 'did not close' "$log" ||
+            fail "after $what scripts/play said: $(grep -e 'saved' -e 'saving' -e 'hard' -e 'close' "$log")"
+        grep -q '^== the game has ended (exit code 0)$' "$log" || fail "scripts/play did not say that the game ended after $what"
+        [ "$(last_line)" = "settings written to $game/vessar.ini" ] || fail "the last line after $what is \"$(last_line)\""
+        expect_ini 'Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n5\r\n2\r\n2' "$what"
+        expect_all_stopped
+        mv "$log" "$work/help-$how${second:+-$second}.log"
+    done <<EOF
+F10||0
+Ctrl+C||130
+Ctrl+C|0.3|130
+Ctrl+C|1.0|130
+EOF
+    echo "with the help open, F10 and Ctrl+C ended the game and the help; a second Ctrl+C after the save changed nothing said"
+}
+
+case_stuck() {
+    local slow pid calls signalled waited state
+    seed_game
+    # Every Wine process takes two seconds more to start, as on a busy
+    # machine: the timeout is still counted by the clock from the signal,
+    # and waiting for it starts one Wine process, not one per turn.
+    slow=$work/slow-wine
+    mkdir -p "$slow"
+    : >"$slow/calls"
+    printf '#!/bin/sh\necho "$*" >>"%s"\nsleep 2\nexec "%s" "$@"\n' "$slow/calls" "$(command -v wine)" >"$slow/wine"
+    chmod +x "$slow/wine"
+    set -m
+    PATH="$slow:$PATH" "$root/scripts/play" --virtual --dir "$game" --timeout 4 >"$log" 2>&1 &
+    play_pid=$!
+    set +m
+    wait_hints
+    pid=$(game_process)
+    [ -n "$pid" ] || fail "no vessar.exe process in $prefix"
+    kill -STOP "$pid"
+    calls=$(wc -l <"$slow/calls")
+    signalled=$(date +%s%N)
+    kill -TERM "$play_pid"
+    wait_log 'ending it hard' "ending the stopped game hard"
+    waited=$((($(date +%s%N) - signalled) / 1000000))
+    wait_play_end 60
+    # Four seconds by the clock: not sooner, and not the many more that a
+    # Wine process started at each turn of a loop would add.
+    [ "$waited" -ge 3900 ] && [ "$waited" -le 9000 ] ||
+        fail "the stopped game was ended hard $waited ms after SIGTERM with --timeout 4"
+    grep -q '^play: the game did not close within 4 s; ending it hard$' "$log" ||
+        fail "scripts/play did not say that it ended the game hard after the timeout"
+    [ $(($(wc -l <"$slow/calls") - calls)) -eq 1 ] ||
+        fail "waiting for the game to close started these Wine processes: $(tail -n +$((calls + 1)) "$slow/calls")"
+    # Gone, or a zombie that its parent has not reaped yet.
+    for _ in $(seq 1 50); do
+        state=$(sed 's/.*) \(.\).*/\1/' "/proc/$pid/stat" 2>/dev/null)
+        [ -z "$state" ] || [ "$state" = Z ] && break
+        sleep 0.1
+    done
+    [ -z "$state" ] || [ "$state" = Z ] || fail "the stopped game (process $pid, state $state) is still there"
+    [ "$play_status" -eq 1 ] || fail "scripts/play exited with $play_status after ending the game hard, not 1"
+    [ "$(last_line)" = "settings not written this time; $game/vessar.ini is as it was" ] ||
+        fail "the last line is \"$(last_line)\""
+    expect_ini "$seed" "the game was ended hard"
+    expect_all_stopped
+    echo "a game that did not close was ended hard $waited ms after SIGTERM with --timeout 4, and the command said so"
+}
+
+case_twice() {
+    local pid
+    seed_game
+    # A game that takes its time over WM_CLOSE (stopped): the first Ctrl+C
+    # waits for it, the second ends it.
+    start_play --timeout 300
+    wait_hints
+    pid=$(game_process)
+    [ -n "$pid" ] || fail "no vessar.exe process in $prefix"
+    kill -STOP "$pid"
+    kill -INT -- "-$play_pid"
+    wait_log 'Ctrl+C again' "saying what a second Ctrl+C does"
+    grep -q 'closing the game.*saves your settings' "$log" ||
+        fail "the first Ctrl+C did not say that the game is closing and saving"
+    grep -q 'Ctrl+C again ends it at once' "$log" ||
+        fail "the first Ctrl+C did not say what a second one does"
+    sleep 1
+    kill -0 "$play_pid" 2>/dev/null || fail "scripts/play ended on the first Ctrl+C"
+    kill -INT -- "-$play_pid"
+    wait_play_end 20
+    [ "$play_status" -eq 130 ] || fail "scripts/play exited with $play_status after the second Ctrl+C, not 130"
+    grep -q '^play: the second Ctrl+C ends the game at once' "$log" || fail "the second Ctrl+C did not say that it ends the game"
+    ! grep -q 'did not close' "$log" || fail "the second Ctrl+C was taken for the timeout"
+    [ "$(last_line)" = "settings not written this time; $game/vessar.ini is as it was" ] ||
+        fail "the last line is \"$(last_line)\""
+    expect_ini "$seed" "the second Ctrl+C"
+    expect_all_stopped
+    echo "the first Ctrl+C said what the second does; the second ended the game at once, and the file said it was not saved"
 }
 
 case_hangup() {
@@ -210,8 +423,8 @@ case_leftover() {
 }
 
 case $case_name in
-    hangup | leftover) "case_$case_name" ;;
+    close | help | stuck | twice | hangup | leftover) "case_$case_name" ;;
     *)
-        echo "usage: ending_test.sh hangup|leftover WORK_DIR PLAYCTL_EXE" >&2
+        echo "usage: ending_test.sh close|help|stuck|twice|hangup|leftover WORK_DIR PLAYCTL_EXE" >&2
         exit 2 ;;
 esac

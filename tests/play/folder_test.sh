@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game folder the play command plays in, locks and reports on: never
-# another one. The real scripts/play (tests/play/lib.sh).
+# one it cannot use, nor another one. The real scripts/play in the case's
+# scratch folder (tests/play/lib.sh).
 #
 #   names     a --dir holding a control character (every byte from 1 to 31
 #             and 127), at the end of the path and inside it: refused
@@ -8,6 +9,11 @@
 #             folder and no prefix made, and the folder whose name is the
 #             rest ("G" for "G" and a line feed) left as it was; nor does
 #             --install-desktop write an entry for it
+#   unusable  folders that cannot be written (another user's, an immutable
+#             one) and folders Windows cannot use (their Windows path 259
+#             characters or more, a name ending in a dot or a space): the
+#             real reason on the first line, an exit code other than
+#             "already running", no build, no folder made, no game
 #   locklink  .play.lock a link to a file outside the folder, one that is
 #             not there and one that is: the command replaces the link with
 #             a lock of its own and says so, the link's target is never
@@ -62,6 +68,67 @@ case_names() {
     echo "every control character in a --dir, at its end and inside it, was refused before anything was made"
 }
 
+case_unusable() {
+    local scratch who folder reason out status sibling why
+    scratch=$(cd "$work" && pwd -P)/unusable
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
+    # Folders nobody can play in: the first line says why, and it is not
+    # "already running".
+    mkdir -p "$scratch/root-owned" "$scratch/immutable" "$scratch/xdg"
+    chmod 755 "$scratch" "$scratch/root-owned" "$scratch/xdg"
+    chmod o+x "$work" "$players"
+    as_nobody true || fail "cannot run a command as nobody here"
+    chattr +i "$scratch/immutable" || fail "chattr +i does not work on $scratch/immutable"
+    immutable=$scratch/immutable
+    while IFS='|' read -r who folder reason; do
+        if [ "$who" = nobody ]; then
+            out=$(as_nobody timeout 60 "$root/scripts/play" --virtual --dir "$folder" 2>&1)
+        else
+            out=$(timeout 60 "$root/scripts/play" --virtual --dir "$folder" 2>&1)
+        fi
+        status=$?
+        [ "$status" -ne 0 ] && [ "$status" -ne 3 ] && [ "$status" -ne 124 ] ||
+            fail "play as $who in $folder exited with $status: $out"
+        [ "$(head -n 1 <<<"$out")" = "play: cannot write to $folder: $reason" ] ||
+            fail "play as $who in $folder said: $out"
+        [[ "$out" != *"already running"* && "$out" != *building* ]] || fail "play as $who in $folder said: $out"
+        [ -z "$(ls -A "$folder")" ] || fail "play as $who left files in $folder"
+    done <<EOF
+nobody|$scratch/root-owned|Permission denied
+root|$scratch/immutable|Operation not permitted
+EOF
+    chattr -i "$scratch/immutable"
+    immutable=
+
+    # Folders Windows cannot use: a path too long for its current folder,
+    # counted as Windows counts (long_dir), and names that Windows would
+    # open as another folder ("v." as "v").
+    mkdir -p "$scratch/v"
+    printf '%b' "$seed" >"$scratch/v/vessar.ini"
+    sibling=$(ls -l --time-style=full-iso "$scratch/v")
+    while IFS='|' read -r folder why; do
+        out=$(timeout 60 "$root/scripts/play" --virtual --dir "$folder" 2>&1)
+        status=$?
+        [ "$status" -eq 1 ] || fail "play in $folder exited with $status: $out"
+        [[ "$(head -n 1 <<<"$out")" == "play: Windows cannot use the game folder $folder: "*"$why"* ]] ||
+            fail "play in $folder said: $out"
+        [[ "$out" != *building* && "$out" != *"exit code"* ]] || fail "play in $folder went on: $out"
+        [ ! -e "$folder" ] && [ ! -e "$folder-wine" ] || fail "play in $folder made the folder or its prefix"
+    done <<EOF
+$(long_dir 259 a)|259 characters long
+$(long_dir 259 я)|259 characters long
+$(long_dir 300 a)|300 characters long
+$scratch/v.|the name "v." ends in a dot
+$scratch/v |the name "v " ends in a space
+$scratch/v./game|the name "v." ends in a dot
+$scratch/v /game|the name "v " ends in a space
+EOF
+    [ "$(ls -l --time-style=full-iso "$scratch/v")" = "$sibling" ] || fail "play in v. or \"v \" changed the folder v"
+    rm -rf "$scratch"
+    echo "unwritable folders and folders Windows cannot use were named before anything was installed"
+}
+
 case_locklink() {
     local target kind before second status
     mkdir -p "$work/outside"
@@ -102,7 +169,7 @@ EOF
     echo ".play.lock as a link was replaced, its target neither made nor changed, and the lock held"
 }
 
-# The shared folder is put back where it was, whatever happened.
+# The game folder is put back where it was, whatever happened.
 other=
 case_cleanup() {
     [ "$case_name" = swapped ] || return 0
@@ -158,8 +225,8 @@ case_swapped() {
 }
 
 case $case_name in
-    names | locklink | swapped) "case_$case_name" ;;
+    names | unusable | locklink | swapped) "case_$case_name" ;;
     *)
-        echo "usage: folder_test.sh names|locklink|swapped WORK_DIR PLAYCTL_EXE" >&2
+        echo "usage: folder_test.sh names|unusable|locklink|swapped WORK_DIR PLAYCTL_EXE" >&2
         exit 2 ;;
 esac

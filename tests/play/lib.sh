@@ -1,16 +1,32 @@
 # shellcheck shell=bash
 # Sourced by the play command's tests (tests/play/*_test.sh CASE WORK_DIR
-# PLAYCTL_EXE): the scratch game folder and what every case needs to play
-# in it, run as a player runs it, and to check that nothing is left after.
+# PLAYCTL_EXE): the case's scratch game folder and what every case needs to
+# play in it, run as a player runs it, and to check that nothing is left
+# after.
 #
-#   game, prefix, log      the shared game folder (its path holds a space),
+#   work                   the case's own folder, WORK_DIR/CASE: each case
+#                          plays in a game folder of its own, so that the
+#                          cases run side by side
+#   game, prefix, log      the case's game folder (its path holds a space),
 #                          its Wine prefix and the case's log of scripts/play
-#   seed, seed_game        the settings of an earlier session, and the shared
-#                          folder started from them
+#   seed, seed_game        the settings of an earlier session, and the game
+#                          folder started from them, its prefix a copy of
+#                          the player's prefix (use_player_prefix)
+#   use_player_prefix [LOCALE [anew]]
+#                          makes $prefix a copy of the player's prefix that
+#                          the play command makes under LOCALE (ru_RU.UTF-8
+#                          by default; player_prefix.sh makes it once in
+#                          WORK_DIR), where it has none, or anew
 #   start_play [OPTIONS]   scripts/play --virtual --dir "$game" as a job of its
 #                          own (play_pid); wait_hints, wait_log, wait_play_end
-#                          (play_status) follow it
+#                          (play_status) follow it. The command is
+#                          $play_command, this checkout's unless a case
+#                          says otherwise
 #   ctl ARGS               playctl in the game's prefix and Wine desktop
+#   as_nobody COMMAND...   COMMAND as the user nobody, HOME and XDG_DATA_HOME
+#                          in $scratch (the case's)
+#   long_dir N LETTER      a folder in $scratch whose Windows path is N
+#                          characters (of LETTER), as Windows counts them
 #   expect_all_stopped     no display, no process of the prefix, no .play.lock
 #   case_cleanup           a case's own clean-up, if it defines one, run by
 #                          the EXIT trap before the rest
@@ -20,10 +36,12 @@
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/tests/common/lib.sh"
-case_name=$1 work=$2 playctl=$3
+case_name=$1 work=$2/$case_name playctl=$3
+players=$2
 game="$work/my games/game"
 prefix=$game-wine
 log=$work/$case_name.log
+play_command=$root/scripts/play
 play_pid=
 
 fail_details() { [ ! -f "$log" ] || { echo "--- scripts/play said:"; cat "$log"; }; }
@@ -57,18 +75,30 @@ export XDG_DATA_HOME=$work/xdg XDG_CONFIG_HOME=$work/xdg-config
 
 # The settings of an earlier session: names, back 3, 4 games, 2 won, 2 lost.
 seed='Ann\r\nBob\r\nCid\r\nDan\r\n3\r\n4\r\n2\r\n2'
-# The shared folder, started from them. It was $work/game before its path
-# held a space: that one and its prefix go.
 seed_game() {
-    rm -rf "$work/game" "$work/game-wine"
+    use_player_prefix ru_RU.UTF-8
     printf '%b' "$seed" > "$game/vessar.ini"
+}
+
+# A player's prefix is what scripts/wine-prefix --player makes, the step
+# with which the play command makes a new folder's prefix: made once under
+# a locale by player_prefix.sh, it is copied for each case (a copy shares
+# Wine's files with it, vs_copy_prefix), in place of some twenty seconds
+# and 1.3 GB of wineboot for each. The copy is kept from one run to the
+# next as a player's prefix is, or made anew when asked.
+use_player_prefix() {   # [locale [anew]]
+    local locale=${1:-ru_RU.UTF-8} from
+    from=$players/player-${locale%%.*}-wine
+    [ -f "$from/.vessar-prefix-made" ] || fail "no player's prefix $from (tests/play/player_prefix.sh makes it)"
+    [ "${2:-}" = anew ] || [ ! -f "$prefix/.vessar-prefix-made" ] || return 0
+    vs_copy_prefix "$from" "$prefix" || fail "cannot copy the player's prefix $from to $prefix"
 }
 
 # Started as a job of its own (a process group, as a shell starts a command
 # in a terminal), so that Ctrl+C can be sent to the whole group.
 start_play() {   # options...
     set -m
-    "$root/scripts/play" --virtual --dir "$game" "$@" >"$log" 2>&1 &
+    "$play_command" --virtual --dir "$game" "$@" >"$log" 2>&1 &
     play_pid=$!
     set +m
 }
@@ -237,28 +267,18 @@ expect_notice() {   # window, letters of the second word, what
         fail "the notice $what does not show \"Вессарина\" as its first word: words $widths pixels wide, expected 9 letters against $n2 ($shot)"
 }
 
-# Starts a menu entry as a desktop's menu does, through GLib, which refuses
-# an entry whose program it does not find. The launcher stays until the
-# command ends, passes SIGTERM on to it and exits with its status; it is
-# play_pid, in a process group of its own with the command. What the
-# launcher and the command write outside the command's own log goes into
-# WORK_DIR/CASE-out.log.
-menu_start() {   # entry file
-    set -m
-    /usr/bin/python3 -c '
-import os, signal, sys, gi
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib
-info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
-if info is None:
-    sys.exit("GLib does not load the menu entry " + sys.argv[1])
-started = []
-info.launch_uris_as_manager([], None, GLib.SpawnFlags.SEARCH_PATH | GLib.SpawnFlags.DO_NOT_REAP_CHILD,
-                            None, None, lambda app, pid, data: started.append(pid), None)
-signal.signal(signal.SIGTERM, lambda signum, frame: os.kill(started[0], signum))
-code = os.waitstatus_to_exitcode(os.waitpid(started[0], 0)[1])
-sys.exit(128 - code if code < 0 else code)' "$1" >"$work/$case_name-out.log" 2>&1 </dev/null &
-    play_pid=$!
-    set +m
-}
+# shellcheck disable=SC2154  # scratch is the case's
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$scratch" XDG_DATA_HOME="$scratch/xdg" "$@"; }
 
+# Counted as Windows counts (UTF-16: "я" is one character, two bytes).
+winlen() { echo $(($(printf '%s' "Z:$1" | iconv -f UTF-8 -t UTF-16LE | wc -c) / 2)); }
+letters() { local s= i; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"; }
+long_dir() {   # N LETTER: a folder whose Windows path is N characters
+    local d=$scratch/long-$1-$2 left
+    # Names of 100, then one of 50 where the last would be empty.
+    while left=$(($1 - $(winlen "$d") - 1)); [ "$left" -gt 150 ]; do d+=/$(letters "$2" 100); done
+    [ "$left" -le 100 ] || { d+=/$(letters "$2" 50); left=$((left - 51)); }
+    d+=/$(letters "$2" "$left")
+    [ "$(winlen "$d")" -eq "$1" ] || fail "the test's long folder is $(winlen "$d") characters, not $1"
+    printf '%s' "$d"
+}
