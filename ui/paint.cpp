@@ -40,7 +40,6 @@ static const POINT ptFirstSkin = { 110, 120 };   // skin picture 1; 2 and 3 foll
 static const char *const szTotalPrefix[4] = { "", "У меня ", "Моих ", "Я набрал " };
 static const char szPerfect[] = "Очко !!!";
 static const char szHumanLine[] = "Количество ваших очков: ";
-static const char szSkinMissing[] = "\tНе могу нарисовать скин\t";
 
 static void PutText(HDC hdc, int x, int y, const char *text)
 {
@@ -252,7 +251,7 @@ int DrawSkinPictures(HMODULE hSkinLib, HDC hdc)
     return 1;
 }
 
-LRESULT PaintTable(HWND hwnd)
+int PaintTable(HWND hwnd)
 {
     // A paint the program sends itself finds nothing invalid: make all of it so.
     InvalidateRect(hwnd, NULL, TRUE);
@@ -279,13 +278,7 @@ LRESULT PaintTable(HWND hwnd)
             bSkinMissing = 1;
     }
     EndPaint(hwnd, &ps);
-    // Reported once per run, after the paint has let go of its DC: a box
-    // shown at every paint would uncover the table, which repaints and
-    // shows the box again. The flag is set first, so the paints that come
-    // while the box is up show no second one.
-    if (bSkinMissing && !bSkinReported) {
-        bSkinReported = 1;
-        ShowBox(hwnd, szSkinMissing, MB_ICONERROR);
-    }
-    return 0;
+    // The painter opens no window: the shell reports it, once the paint has
+    // let go of its DC.
+    return bSkinMissing;
 }

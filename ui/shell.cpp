@@ -453,6 +453,18 @@ static void OnCommand(HWND hwnd, WORD id)
     }
 }
 
+// Reported once per run: a box shown at every paint would uncover the
+// table, which repaints and shows the box again. The flag is set first, so
+// the paints that come while the box is up show no second one.
+static void ReportSkinMissing(HWND hwnd)
+{
+    static const char szSkinMissing[] = "\tНе могу нарисовать скин\t";
+    if (bSkinReported)
+        return;
+    bSkinReported = 1;
+    ShowBox(hwnd, szSkinMissing, MB_ICONERROR);
+}
+
 LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -470,7 +482,9 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SaveAtExit(hwnd, FALSE);
         return 0;
     case WM_PAINT:
-        return PaintTable(hwnd);
+        if (PaintTable(hwnd))
+            ReportSkinMissing(hwnd);
+        return 0;
     case WM_SETFOCUS:   // activation: the focus goes on to the keyboard's button
         OnTableFocus(hwnd);
         TellTableFocus(hwnd);

@@ -112,7 +112,7 @@ extern const char *const szAccessImports[ACCESS_IMPORTS];
 
 // paint.cpp. Each drawing step puts back the colours, modes and fonts it
 // changes. clientCx is the width of the main window's client area.
-LRESULT PaintTable(HWND hwnd);
+int PaintTable(HWND hwnd);   // 1 when the skin's pictures could not be drawn
 // Exported for the tests and the benchmarks only.
 void DrawHands(HDC hdc);
 int DrawSkinPictures(HMODULE hSkinLib, HDC hdc);
