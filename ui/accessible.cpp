@@ -57,6 +57,8 @@ static FARPROC pfnImport[ACCESS_IMPORTS];
 // and the readers' proxies may still use them after the window is gone.
 static int nImportsFound;
 
+LONG nTableObjects;
+
 typedef struct tagTABLEOBJECT {
     IAccessible iface;   // first: the object is its own interface pointer
     LONG nRefs;
@@ -110,8 +112,10 @@ static TABLEOBJECT *NewObject(const ACCNODE *node);   // after the methods it po
 static ULONG ObjectRelease(TABLEOBJECT *obj)
 {
     LONG n = InterlockedDecrement(&obj->nRefs);
-    if (n == 0)
+    if (n == 0) {
         HeapFree(GetProcessHeap(), 0, obj);
+        InterlockedDecrement(&nTableObjects);
+    }
     return (ULONG)n;
 }
 
@@ -693,6 +697,7 @@ static TABLEOBJECT *NewObject(const ACCNODE *node)
         (TABLEOBJECT *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(TABLEOBJECT));
     if (obj == NULL)
         return NULL;
+    InterlockedIncrement(&nTableObjects);
     // COM never writes through the vtable pointer; the first reference is the table's.
     obj->iface.lpVtbl = (IAccessibleVtbl *)&TableVtbl;
     obj->nRefs = 1;

@@ -109,6 +109,7 @@ void ReleaseTableObjects(void);
 // Exported for the tests only: the functions looked up, "DLL function".
 #define ACCESS_IMPORTS 7
 extern const char *const szAccessImports[ACCESS_IMPORTS];
+extern LONG nTableObjects;   // for the benchmarks: the objects alive, a reader's included
 
 // paint.cpp. Each drawing step puts back the colours, modes and fonts it
 // changes. clientCx is the width of the main window's client area.

@@ -40,9 +40,10 @@ static void Report(const char *when, int nGames)
     PROCESS_MEMORY_COUNTERS pmc;
     pmc.cb = sizeof(pmc);
     GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
-    printf("%-6s %5d games   GDI objects %4d   working set %6lu KB   private %6lu KB\n", when,
-           nGames, CountGdiObjects(), (unsigned long)(pmc.WorkingSetSize / 1024),
-           (unsigned long)(pmc.PagefileUsage / 1024));
+    printf("%-6s %5d games   GDI objects %4d   working set %6lu KB   private %6lu KB"
+           "   table objects %3ld\n",
+           when, nGames, CountGdiObjects(), (unsigned long)(pmc.WorkingSetSize / 1024),
+           (unsigned long)(pmc.PagefileUsage / 1024), (long)nTableObjects);
     fflush(stdout);
 }
 
