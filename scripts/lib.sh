@@ -38,7 +38,10 @@
 #                               each, the Wine servers kept up) and writes the
 #                               CTest resource file FILE naming them; the
 #                               tests find theirs with vs_wine_slot. The
-#                               prefixes are then this script's own
+#                               prefixes are then this script's own;
+#                               vs_end_wine_slots ends their Wine servers,
+#                               then their displays, side by side (then
+#                               vs_cleanup the rest)
 #   vs_start_display FIRST [LAST]
 #                               starts a private Xvfb on the first display
 #                               from FIRST to LAST where one starts (only
@@ -263,12 +266,12 @@ vs_prefix_desktop() {   # prefix, size (WxH) or nothing
 # asks for one slot (RESOURCE_GROUPS wine:1) and ctest gives each slot to
 # one test at a time; scripts/wine-run and the tests' scripts turn the slot
 # into its prefix and display (vs_wine_slot, through VESSAR_WINE_DISPLAYS).
-# Each slot's Wine server is kept up until vs_cleanup ends it (no test meets
-# one that is exiting): this script owns these prefixes. The displays are
-# the first free ones from :90 to :149.
+# Each slot's Wine server is kept up until vs_end_wine_slots ends it (no
+# test meets one that is exiting): this script owns these prefixes. The
+# displays are free ones from :90 to :149.
 vs_wine_slots() {   # count, resource file
-    local count=$1 file=$2 i prefix pid display
-    local prefixes=("$vs_test_prefix") desktops=() displays=()
+    local count=$1 file=$2 i prefix pid display found step
+    local prefixes=("$vs_test_prefix") desktops=() displays=() starting=() unseen=() unseen_now=()
     vs_own_prefix "$vs_test_prefix"
     "$vs_root/scripts/wine-prefix" || { echo "cannot make the Wine prefix $vs_test_prefix" >&2; return 1; }
     WINEPREFIX=$vs_test_prefix wineserver -w
@@ -286,29 +289,55 @@ vs_wine_slots() {   # count, resource file
     for pid in "${desktops[@]}"; do
         wait "$pid" || { echo "the Wine slots' virtual desktops could not be set" >&2; return 1; }
     done
+    # The displays start side by side, each slot's among numbers of its own
+    # (a share of :90 to :149); a slot that finds none there takes the first
+    # free one of them all after.
+    found=$(mktemp -d) || return 1
+    step=$((60 / count))
+    [ "$step" -ge 1 ] || step=1
     for ((i = 0; i < count; i++)); do
-        vs_start_display 90 149 >/dev/null || { echo "no virtual display for Wine slot $i" >&2; return 1; }
-        displays+=("$DISPLAY")
+        (vs_start_display $((90 + i * step)) $((89 + (i + 1) * step)) >/dev/null 2>&1 &&
+            echo "$DISPLAY ${vs_started[-1]}" >"$found/$i") &
+        starting+=($!)
+    done
+    wait "${starting[@]}"
+    for ((i = 0; i < count; i++)); do
+        if read -r display pid 2>/dev/null <"$found/$i"; then
+            vs_started+=("$pid")
+        else
+            vs_start_display 90 149 >/dev/null || { rm -rf "$found"; echo "no virtual display for Wine slot $i" >&2; return 1; }
+            display=$DISPLAY pid=${vs_started[-1]}
+        fi
+        vs_slot_xvfbs+=("$pid")
+        displays+=("$display")
         WINEPREFIX=${prefixes[$i]} wineserver -p
-        # Wine's own services start with the first program of a prefix and
-        # live as long as its server, and so does the virtual desktop's
-        # process, which the first program with a window would otherwise
-        # start: started here, away from ctest's output, which they would
-        # otherwise hold open, and before any test, which would otherwise
-        # wait for the desktop or find none; the slots side by side.
-        WINEPREFIX=${prefixes[$i]} DISPLAY=$DISPLAY "$vs_root/scripts/wine-run" explorer /desktop \
+    done
+    rm -rf "$found"
+    # Wine's own services start with the first program of a prefix and live
+    # as long as its server: started here, away from ctest's output, which
+    # they would otherwise hold open, and before any test; the slots side by
+    # side. The first program is the virtual desktop's process, which ends
+    # a second or so after the last program on the desktop (the next one
+    # starts it again).
+    for ((i = 0; i < count; i++)); do
+        WINEPREFIX=${prefixes[$i]} DISPLAY=${displays[$i]} "$vs_root/scripts/wine-run" explorer /desktop \
             </dev/null >/dev/null 2>&1 9>&- &
     done
     unset DISPLAY
-    # The desktop has come once its window is on the slot's display.
-    for display in "${displays[@]}"; do
-        for _ in $(seq 1 300); do
-            DISPLAY=$display xdotool search --name ' - Wine desktop$' >/dev/null 2>&1 && continue 2
-            sleep 0.1
+    # A slot is ready once its desktop's window has been on its display;
+    # every display is looked at in each round, since the desktop may have
+    # ended again by the next.
+    unseen=("${displays[@]}")
+    for _ in $(seq 1 300); do
+        unseen_now=()
+        for display in "${unseen[@]}"; do
+            DISPLAY=$display xdotool search --name ' - Wine desktop$' >/dev/null 2>&1 || unseen_now+=("$display")
         done
-        echo "no Wine virtual desktop on the display $display after 30 s" >&2
-        return 1
+        unseen=("${unseen_now[@]}")
+        [ "${#unseen[@]}" -gt 0 ] || break
+        sleep 0.1
     done
+    [ "${#unseen[@]}" -eq 0 ] || { echo "no Wine virtual desktop on the displays ${unseen[*]} after 30 s" >&2; return 1; }
     export VESSAR_WINE_SERVER_KEPT=1
     # The displays of slots 0, 1, ... in order (vs_wine_slot).
     export VESSAR_WINE_DISPLAYS="${displays[*]}"
@@ -319,6 +348,24 @@ vs_wine_slots() {   # count, resource file
         done
         echo '] } ] }'
     } >"$file"
+}
+
+vs_slot_xvfbs=()   # the slots' displays (their Xvfb processes)
+
+# An Xvfb takes about two seconds to end: the slots' end side by side.
+vs_end_wine_slots() {
+    local p ends=()
+    for p in ${vs_prefix:+"$vs_prefix"} "${vs_owned_prefixes[@]}"; do
+        (WINEPREFIX=$p wineserver -k 2>/dev/null; WINEPREFIX=$p wineserver -w 2>/dev/null) &
+        ends+=($!)
+    done
+    [ "${#ends[@]}" -eq 0 ] || wait "${ends[@]}"
+    ends=()
+    for p in "${vs_slot_xvfbs[@]}"; do
+        vs_end_process "$p" &
+        ends+=($!)
+    done
+    [ "${#ends[@]}" -eq 0 ] || wait "${ends[@]}"
 }
 
 vs_start_display() {

@@ -229,6 +229,7 @@ case_stuck() {
     : >"$slow/calls"
     printf '#!/bin/sh\necho "$*" >>"%s"\nsleep 2\nexec "%s" "$@"\n' "$slow/calls" "$(command -v wine)" >"$slow/wine"
     chmod +x "$slow/wine"
+    : >"$log"
     set -m
     PATH="$slow:$PATH" "$root/scripts/play" --virtual --dir "$game" --timeout 4 >"$log" 2>&1 &
     play_pid=$!

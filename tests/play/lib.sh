@@ -97,6 +97,9 @@ use_player_prefix() {   # [locale [anew]]
 # Started as a job of its own (a process group, as a shell starts a command
 # in a terminal), so that Ctrl+C can be sent to the whole group.
 start_play() {   # options...
+    # Emptied here, not by the command's start: a log of an earlier run
+    # must not pass for this one's.
+    : >"$log"
     set -m
     "$play_command" --virtual --dir "$game" "$@" >"$log" 2>&1 &
     play_pid=$!

@@ -12,9 +12,12 @@ set -uo pipefail
 locale=$1 work=$2
 made=$work/player-${locale%%.*}-wine
 mkdir -p "$work" || fail "cannot make $work"
-# The game folders of the cases before each had its own, and their
-# prefixes: the one they shared, the fonts case's.
-rm -rf "$work/my games" "$work/fonts"
+# What the cases left in WORK_DIR itself before each had a folder of its
+# own: the game folder they shared and the fonts case's, with their
+# prefixes, and the cases' logs, pictures and scratch folders.
+(cd "$work" && rm -rf "my games" fonts game game-wine fresh fresh-wine xdg xdg-config outside slow-wine \
+    prefix-cache menu-xdg menu-cache menu-locked checks desktop swap-other &&
+    find . -mindepth 1 -maxdepth 1 ! -type d -delete) 2>/dev/null
 
 # No program runs in it but the ones that make it: this owns it.
 vs_own_prefix "$made"
