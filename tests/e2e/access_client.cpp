@@ -753,7 +753,10 @@ static std::vector<Expected> ExpectedEvents(const char *moment, Seen seen[5])
     } else if (strcmp(moment, "taken") == 0) {
         ExpectCards(&list, EVENT_OBJECT_CREATE, 4, n[4], n[4]);
         list.push_back(Expected(EVENT_OBJECT_REORDER, 4));
-        list.push_back(Expected(EVENT_OBJECT_VALUECHANGE, 4));
+        // Only a total that changed: an ace that now counts 1 can leave it as it was.
+        Seen before(seen[4].begin(), seen[4].end() - (n[4] > 0 ? 1 : 0));
+        if (SeenTotal(before) != SeenTotal(seen[4]))
+            list.push_back(Expected(EVENT_OBJECT_VALUECHANGE, 4));
     } else if (strcmp(moment, "passed") == 0) {
         for (int seat = 1; seat <= 3; seat++)
             ExpectCards(&list, EVENT_OBJECT_CREATE, seat, 3, n[seat]);

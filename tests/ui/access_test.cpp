@@ -806,6 +806,27 @@ TEST_F(AccessEventsTest, EachCommandTellsWhatItChanged)
     EXPECT_TRUE(got.front() == (Heard DESTROY(-11))) << Show(got);
 }
 
+// A Take that leaves the total as it was (the ace now counts 1) changes no
+// value: seven and ace of spades make 18, and so do they with a ten.
+TEST_F(AccessEventsTest, ATotalThatStaysTellsNoValueChange)
+{
+    Start();
+    Command(VS_NEWGAME);
+    TableState.Hand[SEAT_HUMAN][1] = 1002;
+    TableState.Hand[SEAT_HUMAN][2] = 1009;
+    TableState.Hand[SEAT_HUMAN][3] = 3005;
+    ExpectAnswer(IDCANCEL);
+    Command(VS_PAR);   // the table told as it now is
+    Listen();
+    Command(VS_TAKE);
+    std::vector<Heard> taken = { CREATE(-43), REORDER(4), TOLD };
+    std::vector<Heard> got = Take();
+    EXPECT_EQ(got, taken) << Show(got);
+    Held root(Root());
+    Held status(ChildObject(root.p, CHILD_STATUS));
+    EXPECT_EQ(Name(status.p), L"Вы взяли десятку бубен: 18 очков.") << Utf8(Name(status.p));
+}
+
 // What does not change the table's texts tells nothing; a new name tells
 // its seat's name.
 TEST_F(AccessEventsTest, OnlyWhatChangedIsTold)
